@@ -1,0 +1,198 @@
+// Data-file checks: vimba.dat proven whole before the library loads it, and its objects fit for play.
+//
+// The library's loader trusts every size it reads, so a truncated or damaged file can crash it.
+// Here the file is walked chunk by chunk (through the library's own packfile reader, which also
+// undoes whole-file compression) and every declared size is checked against the bytes present.
+#include "vimba.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace vimba {
+
+namespace {
+
+constexpr int MAX_ANINHAMENTO = 8;      // nested datafiles deeper than this are refused
+constexpr int MURO_MAX_LARGURA = 320;   // food ranges are empty for wider wall tiles
+constexpr int MURO_MAX_ALTURA = 160;    // ... and for taller ones
+
+// A cursor over the decoded file; every read fails cleanly past the end.
+struct Leitor {
+    const std::vector<unsigned char> &bytes;
+    size_t pos;
+    size_t fim;
+
+    bool sobra(size_t n) const { return n <= fim - pos; }
+    bool le32(int32_t &v) {
+        if (!sobra(4)) return false;
+        uint32_t u = (uint32_t(bytes[pos]) << 24) | (uint32_t(bytes[pos + 1]) << 16) |
+                     (uint32_t(bytes[pos + 2]) << 8) | uint32_t(bytes[pos + 3]);
+        v = static_cast<int32_t>(u);
+        pos += 4;
+        return true;
+    }
+    bool le16(int &v) {
+        if (!sobra(2)) return false;
+        v = static_cast<int16_t>((bytes[pos] << 8) | bytes[pos + 1]);
+        pos += 2;
+        return true;
+    }
+    bool pula(int64_t n) {
+        if (n < 0 || !sobra(static_cast<size_t>(n))) return false;
+        pos += static_cast<size_t>(n);
+        return true;
+    }
+};
+
+bool confere_lista(Leitor &l, int nivel);
+
+// Bytes per pixel of a stored bitmap's depth; 0 for a depth the loader does not know.
+int bytes_por_pixel(int bits) {
+    switch (bits) {
+        case 8: return 1;
+        case 15: case 16: return 2;
+        case 24: return 3;
+        case 32: case -32: return 4;
+        default: return 0;
+    }
+}
+
+// Checks the payload of one uncompressed object against what its loader will read from it.
+bool confere_conteudo(int32_t tipo, Leitor l, int nivel) {
+    switch (tipo) {
+        case DAT_FILE:
+            return confere_lista(l, nivel + 1);
+        case DAT_BITMAP:
+        case DAT_C_SPRITE:
+        case DAT_XC_SPRITE: {
+            int bits, w, h;
+            if (!l.le16(bits) || !l.le16(w) || !l.le16(h)) return false;
+            int bpp = bytes_por_pixel(bits);
+            if (bpp == 0 || w < 0 || h < 0) return false;
+            return l.sobra(static_cast<size_t>(w) * static_cast<size_t>(h) * bpp);
+        }
+        case DAT_SAMPLE: {
+            int bits, freq;
+            int32_t len;
+            if (!l.le16(bits) || !l.le16(freq) || !l.le32(len)) return false;
+            int canais = bits < 0 ? 2 : 1;
+            if (bits < 0) bits = -bits;
+            if ((bits != 8 && bits != 16) || len < 0) return false;
+            return l.sobra(static_cast<size_t>(len) * (bits / 8) * canais);
+        }
+        case DAT_MIDI: {
+            int divisoes;
+            if (!l.le16(divisoes)) return false;
+            for (int t = 0; t < MIDI_TRACKS; t++) {
+                int32_t len;
+                if (!l.le32(len) || !l.pula(len)) return false;
+            }
+            return true;
+        }
+        case DAT_FONT:
+        case DAT_RLE_SPRITE:
+        case DAT_PATCH:
+            return false;  // loaders the game never needs; not worth trusting with odd data
+        default:
+            return true;   // palettes read fixed bytes; unknown types load as raw bytes
+    }
+}
+
+// Walks one list of objects (the whole file, or a nested datafile): a count, then for each
+// object its properties and its data chunk.
+bool confere_lista(Leitor &l, int nivel) {
+    if (nivel > MAX_ANINHAMENTO) return false;
+    int32_t quantos;
+    if (!l.le32(quantos) || quantos < 0) return false;
+    for (int32_t i = 0; i < quantos;) {
+        int32_t tipo;
+        if (!l.le32(tipo)) return false;
+        if (tipo == DAT_PROPERTY) {
+            int32_t tipo_prop, tamanho;
+            if (!l.le32(tipo_prop) || !l.le32(tamanho) || !l.pula(tamanho)) return false;
+            continue;
+        }
+        int32_t no_arquivo, descomprimido;
+        if (!l.le32(no_arquivo) || !l.le32(descomprimido) || no_arquivo < 0) return false;
+        Leitor dados{l.bytes, l.pos, l.pos + static_cast<size_t>(no_arquivo)};
+        if (!l.pula(no_arquivo)) return false;
+        // A chunk compressed on its own cannot be looked into here; its size was checked.
+        if (descomprimido >= 0 && !confere_conteudo(tipo, dados, nivel)) return false;
+        i++;
+    }
+    return true;
+}
+
+const char *nome_tipo(int i) {
+    switch (i) {
+        case SOM_COMER: case SOM_MURO: case SOM_MORDIDA: case SOM_PORTAL: return "um som (SAMP)";
+        case MUSICA: return "uma musica (MIDI)";
+        case PALETA: return "uma paleta (PAL)";
+        default: return "uma imagem (BMP)";
+    }
+}
+
+int tipo_esperado(int i) {
+    switch (i) {
+        case SOM_COMER: case SOM_MURO: case SOM_MORDIDA: case SOM_PORTAL: return DAT_SAMPLE;
+        case MUSICA: return DAT_MIDI;
+        case PALETA: return DAT_PALETTE;
+        default: return DAT_BITMAP;
+    }
+}
+
+}  // namespace
+
+// Reads the whole file through the packfile layer and walks its chunks; called by start-up
+// before load_datafile. False when the file is missing, unreadable, truncated or malformed.
+bool confere_arquivo(const char *nome) {
+    PACKFILE *f = pack_fopen(nome, F_READ_PACKED);
+    if (f == nullptr) return false;
+    std::vector<unsigned char> bytes;
+    unsigned char bloco[16384];
+    long lidos;
+    while ((lidos = pack_fread(bloco, sizeof bloco, f)) > 0) bytes.insert(bytes.end(), bloco, bloco + lidos);
+    bool falhou = pack_ferror(f) != 0;
+    pack_fclose(f);
+    if (falhou) return false;
+    Leitor l{bytes, 0, bytes.size()};
+    int32_t magica;
+    if (!l.le32(magica) || magica != DAT_MAGIC) return false;
+    return confere_lista(l, 0);
+}
+
+// Checks the loaded objects the game addresses: enough of them, each of its type, and the image
+// sizes the rules divide by or tile with. Called by start-up after load_datafile.
+bool confere_objetos(DATAFILE *d, char *erro, int tamanho_erro) {
+    int quantos = 0;
+    while (quantos < NUM_OBJETOS && d[quantos].type != DAT_END) quantos++;
+    if (quantos < NUM_OBJETOS) {
+        std::snprintf(erro, tamanho_erro, "O arquivo \"vimba.dat\" tem %d objetos; o jogo precisa de %d.   ",
+                      quantos, NUM_OBJETOS);
+        return false;
+    }
+    for (int i = 0; i < NUM_OBJETOS; i++) {
+        if (d[i].type != tipo_esperado(i) || d[i].dat == nullptr) {
+            std::snprintf(erro, tamanho_erro, "O objeto %d do arquivo \"vimba.dat\" deveria ser %s.   ", i,
+                          nome_tipo(i));
+            return false;
+        }
+    }
+    BITMAP *muro = static_cast<BITMAP *>(d[BMP_MURO].dat);
+    if (muro->w < 1 || muro->h < 1 || muro->w >= MURO_MAX_LARGURA || muro->h >= MURO_MAX_ALTURA) {
+        std::snprintf(erro, tamanho_erro,
+                      "O muro do arquivo \"vimba.dat\" mede %d x %d; precisa ter de 1 x 1 a %d x %d.   ", muro->w,
+                      muro->h, MURO_MAX_LARGURA - 1, MURO_MAX_ALTURA - 1);
+        return false;
+    }
+    BITMAP *seg = static_cast<BITMAP *>(d[BMP_SEGMENTO].dat);
+    if (seg->w < 1) {
+        std::snprintf(erro, tamanho_erro, "O segmento do arquivo \"vimba.dat\" tem largura %d; precisa de 1 ou mais.   ",
+                      seg->w);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vimba

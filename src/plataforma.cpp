@@ -1,0 +1,170 @@
+// Presentation and platform: the library brought up and down, and each frame drawn and paced.
+#include "vimba.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+// The library's X11 window icon; it has no declaration in the headers.
+extern "C" void *allegro_icon;
+
+namespace vimba {
+
+#include "icone.xpm"
+
+DATAFILE *arquivo = nullptr;
+BITMAP *buffer = nullptr;
+BITMAP *fundo[2] = {nullptr, nullptr};
+int y[2] = {0, 0};
+
+static const char NOME_DADOS[] = "vimba.dat";
+static const char TITULO[] = "Space Vimba";
+static const char MSG_SEM_DADOS[] = "O arquivo \"vimba.dat\" nao foi encontrado.   ";
+static const char MSG_RECORDE[] = "Voce quebrou um novo recorde !!  \n\n O tamanho maximo agora e'  %d.   ";
+static const char MSG_FIM[] = "Seu recorde nessa partida foi  %d.  \n\n    O tamanho maximo e'  %d.   ";
+
+// The score line: x, colour and format of each of its four texts.
+constexpr int LINHA_PLACAR = 30;
+constexpr int COR_FUNDO_TEXTO = 0;   // opaque text background, as the old text mode drew it
+
+// A coordinate this far out can show no part of any sprite; such draws are skipped, which also
+// keeps the transit trail's large values away from the library's fixed-point arithmetic.
+constexpr int LONGE = 4000;
+
+// Ends start-up when the graphics system cannot be had: no window means no message box.
+[[noreturn]] static void sem_tela(const char *motivo) {
+    std::fprintf(stderr, "Space Vimba: %s%s%s\n", motivo, allegro_error[0] ? ": " : "", allegro_error);
+    std::exit(1);
+}
+
+// Leaves graphics mode, shows why the data file cannot be used and ends the run with status 1.
+[[noreturn]] static void dados_inutilizaveis(const char *mensagem) {
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("%s", mensagem);
+    std::exit(1);
+}
+
+// Starts the library, opens the window, reads the record and loads vimba.dat; called first by main.
+// Does not return when the display or the data file cannot be used.
+void inicializa_allegro() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    le_score();
+    allegro_icon = vimba_icone;
+    if (allegro_init() != 0) sem_tela("nao foi possivel iniciar a biblioteca grafica (ha uma tela X?)");
+    install_keyboard();
+    install_timer();
+    set_color_depth(8);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, LARGURA_TELA, ALTURA_TELA, 0, 0) != 0)
+        sem_tela("nao foi possivel abrir a janela de 640 x 480 em 256 cores");
+    set_window_title(TITULO);
+    set_close_button_callback(fechar_janela);
+    install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+    buffer = create_bitmap(LARGURA_TELA, ALTURA_TELA);
+    for (BITMAP *&camada : fundo) {
+        camada = create_bitmap(LARGURA_TELA, ALTURA_TELA);
+        clear_bitmap(camada);
+    }
+    clear_bitmap(buffer);
+    clear_bitmap(screen);
+
+    if (!confere_arquivo(NOME_DADOS)) dados_inutilizaveis(MSG_SEM_DADOS);
+    arquivo = load_datafile(NOME_DADOS);
+    if (arquivo == nullptr) dados_inutilizaveis(MSG_SEM_DADOS);
+    char erro[256];
+    if (!confere_objetos(arquivo, erro, sizeof erro)) dados_inutilizaveis(erro);
+
+    set_palette(static_cast<RGB *>(arquivo[PALETA].dat));
+    set_volume(VOLUME_DIGI, VOLUME_MIDI);
+    play_midi(static_cast<MIDI *>(arquivo[MUSICA].dat), -1);
+    install_int(tempo_jogo, 1000);
+    install_int(milesimos_passados, 1);
+}
+
+// Fades out, shows how the run compares with the record, takes the library down and stores the
+// record; called last by main.
+void finaliza() {
+    fade_out(2);
+    remove_int(tempo_jogo);
+    stop_midi();
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    if (tamanho_execucao == maximo_pontos)
+        allegro_message(MSG_RECORDE, maximo_pontos);
+    else
+        allegro_message(MSG_FIM, tamanho_execucao, maximo_pontos);
+    allegro_exit();
+    grava_score();
+}
+
+// Scatters the white stars of both layers and rewinds their scroll; called by the new game.
+void semeia_estrelas() {
+    for (int i = 0; i < 2; i++) {
+        for (int n = 0; n < ESTRELAS - 25 * i; n++) {
+            int sx = std::rand() % LARGURA_TELA;
+            int sy = std::rand() % ALTURA_TELA;
+            putpixel(fundo[i], sx, sy, COR_ESTRELA);
+        }
+        y[i] = 0;
+    }
+}
+
+// True when a sprite at (x, y) lies so far off the window that nothing of it can show.
+static bool longe(int x, int yy) {
+    return x > LONGE || yy > LONGE || x < -LONGE || yy < -LONGE;
+}
+
+// Draws the whole frame into the back buffer, shows it and waits 60 ms (5 ms while paused or in
+// portal transit); called by jogar every frame and once by the new game.
+void atualiza() {
+    static int angulo1 = 10;
+    static int angulo2 = 1;
+    BITMAP *muro = imagem(BMP_MURO);
+    const int w = muro->w, h = muro->h;
+
+    stretch_sprite(buffer, imagem(BMP_FUNDO), w, h, LARGURA_TELA - w, ALTURA_TELA - h);
+
+    const int segundos = tempo.load(std::memory_order_relaxed);
+    textprintf_ex(buffer, font, 40, LINHA_PLACAR, 25, COR_FUNDO_TEXTO, "Tamanho maximo : %3d", maximo_pontos);
+    textprintf_ex(buffer, font, 220, LINHA_PLACAR, 35, COR_FUNDO_TEXTO, "Tamanho atual : %2d", tamanho_vimba);
+    textprintf_ex(buffer, font, 390, LINHA_PLACAR, 45, COR_FUNDO_TEXTO, "Pontos : %2d", pontos);
+    textprintf_ex(buffer, font, 500, LINHA_PLACAR, 55, COR_FUNDO_TEXTO, "Tempo : %02d:%02d", segundos / 60,
+                  segundos % 60);
+
+    for (int i = 0; i < 2; i++) {
+        draw_sprite(buffer, fundo[i], 0, y[i]);
+        draw_sprite(buffer, fundo[i], 0, y[i] - ALTURA_TELA);
+        y[i] += i + 1;
+        if (y[i] > ALTURA_TELA) y[i] -= ALTURA_TELA;
+    }
+
+    const bool entrada_aberta = tempo.load(std::memory_order_relaxed) <= 1;
+    for (int yy = 0; yy <= ALTURA_TELA; yy += h) {
+        if (!(yy == LINHA_ENTRADA * h && entrada_aberta)) draw_sprite(buffer, muro, 0, yy);
+        draw_sprite(buffer, muro, LARGURA_TELA - w, yy);
+    }
+    for (int xx = 0; xx <= LARGURA_TELA; xx += w) {
+        draw_sprite(buffer, muro, xx, 0);
+        draw_sprite(buffer, muro, xx, ALTURA_TELA - h);
+    }
+
+    // Both angles only fall; they are kept in 0..255, the library's full turn.
+    angulo1 = (angulo1 - GIRO_PORTAL + 256) % 256;
+    rotate_sprite(buffer, imagem(BMP_PORTAL), portal.x, portal.y, itofix(angulo1));
+
+    for (const coordenada &c : comida) draw_sprite(buffer, imagem(BMP_COMIDA), c.x, c.y);
+
+    BITMAP *seg = imagem(BMP_SEGMENTO);
+    for (segmento *s = inicio; s != nullptr; s = s->proximo) {
+        if (!longe(s->x, s->y)) rotate_sprite(buffer, seg, s->x, s->y, itofix(angulo2));
+        angulo2 = (angulo2 + 255) % 256;
+    }
+
+    blit(buffer, screen, 0, 0, 0, 0, LARGURA_TELA, ALTURA_TELA);
+    clear_bitmap(buffer);
+
+    if (inicio->x == MARCA_FORA || inicio->y == MARCA_FORA)
+        rest(ESPERA_RAPIDA);
+    else
+        rest(pause() == SIM ? ESPERA_RAPIDA : ESPERA_JOGO);
+}
+
+}  // namespace vimba

@@ -1,0 +1,86 @@
+// Record keeping: the all-time longest snake, kept in "vimba.hi" from run to run.
+#include "vimba.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vimba {
+
+static const char NOME_RECORDE[] = "vimba.hi";
+static const char MODELO_TEMPORARIO[] = "vimba.hi.XXXXXX";
+
+// Reads the number at the start of the file as formatted input's "%d" would: white space
+// skipped, an optional sign, digits; anything after is ignored. Values beyond the int range are
+// held at its ends. False when the file cannot be opened; v stays as it was when no number is there.
+static bool le_numero(int &v) {
+    FILE *f = std::fopen(NOME_RECORDE, "r");
+    if (f == nullptr) return false;
+    int c = std::fgetc(f);
+    while (c != EOF && std::isspace(c)) c = std::fgetc(f);
+    bool negativo = false;
+    if (c == '+' || c == '-') {
+        negativo = c == '-';
+        c = std::fgetc(f);
+    }
+    if (c != EOF && std::isdigit(c)) {
+        long long n = 0;
+        for (; c != EOF && std::isdigit(c); c = std::fgetc(f)) {
+            if (n <= static_cast<long long>(INT_MAX) + 1) n = n * 10 + (c - '0');
+        }
+        if (negativo) n = -n;
+        if (n > INT_MAX) n = INT_MAX;
+        if (n < INT_MIN) n = INT_MIN;
+        v = static_cast<int>(n);
+    }
+    std::fclose(f);
+    return true;
+}
+
+// Sets the record from the file, 0 when there is none; called by start-up before the library.
+void le_score() {
+    int v = 0;
+    le_numero(v);
+    maximo_pontos = v;
+}
+
+// Writes the whole of text to the file descriptor; false on any short or failed write.
+static bool escreve_tudo(int fd, const char *texto, size_t n) {
+    while (n > 0) {
+        ssize_t feito = write(fd, texto, n);
+        if (feito <= 0) return false;
+        texto += feito;
+        n -= static_cast<size_t>(feito);
+    }
+    return true;
+}
+
+// Stores the record when it beats what the file holds now (or the file cannot be read); called
+// last by shutdown. The digits go to a temporary file renamed over the old one, so a failed or
+// interrupted write leaves the old record intact. Failures are silent.
+void grava_score() {
+    int v = 0;
+    bool abriu = le_numero(v);
+    if (abriu && maximo_pontos <= v) return;
+
+    char texto[16];
+    int n = std::snprintf(texto, sizeof texto, "%d", maximo_pontos);
+    char temporario[sizeof MODELO_TEMPORARIO];
+    std::memcpy(temporario, MODELO_TEMPORARIO, sizeof MODELO_TEMPORARIO);
+    int fd = mkstemp(temporario);
+    if (fd < 0) return;
+    mode_t mascara = umask(0);
+    umask(mascara);
+    bool ok = fchmod(fd, 0666 & ~mascara) == 0 && escreve_tudo(fd, texto, static_cast<size_t>(n)) &&
+              fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(temporario, NOME_RECORDE) != 0) unlink(temporario);
+}
+
+}  // namespace vimba

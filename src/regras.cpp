@@ -1,0 +1,334 @@
+// Game rules: the world's state, the snake, steering, collisions, placement, portal and pause.
+#include "vimba.h"
+
+#include <cstdlib>
+
+namespace vimba {
+
+segmento *inicio = nullptr;
+segmento *ultimo = nullptr;
+coordenada comida[NUM_COMIDAS];
+coordenada portal;
+int tamanho_vimba = 0;
+int pontos = 0;
+int tamanho_execucao = 0;
+int maximo_pontos = 0;
+std::atomic<int> tempo{0};
+std::atomic<int> milesimos{0};
+std::atomic<int> sair{0};
+
+// Plays one effect the way every rule does; called by the hazard, meal and portal rules.
+static void toca(int objeto) {
+    play_sample(som(objeto), VOLUME_SOM, PAN_SOM, FREQ_SOM, 0);
+}
+
+// The y of the entrance, where every life begins; called by the new game and the restart.
+static int y_entrada() {
+    return LINHA_ENTRADA * imagem(BMP_MURO)->h;
+}
+
+// ---- The snake ----------------------------------------------------------
+
+// Pushes n new nodes onto the head and counts one meal; called on a meal, a new game and a restart.
+void aumenta_vimba(int n) {
+    for (int i = 0; i < n; i++) {
+        segmento *novo = new segmento{inicio->x, inicio->y, inicio};
+        inicio = novo;
+        tamanho_vimba++;
+        if (tamanho_vimba > maximo_pontos) maximo_pontos = tamanho_vimba;
+        if (tamanho_vimba > tamanho_execucao) tamanho_execucao = tamanho_vimba;
+    }
+    pontos++;
+}
+
+// Sets up a new game and fades its first frame in; called once by main.
+void inicializa_jogo() {
+    inicio = ultimo = new segmento{0, y_entrada(), nullptr};
+    tamanho_vimba = 1;
+    tamanho_execucao = 1;
+    for (coordenada &c : comida) c = {MARCA_FORA, MARCA_FORA};
+    gera_portal();
+    for (int i = 0; i < NUM_COMIDAS; i++) gera_comida(i);
+    aumenta_vimba(CRESCIMENTO);
+    pontos = 0;
+    semeia_estrelas();
+    atualiza();
+    set_palette(black_palette);
+    rest(100);
+    fade_in(static_cast<RGB *>(arquivo[PALETA].dat), 1);
+    tempo.store(0, std::memory_order_relaxed);
+}
+
+// Starts the next life at the entrance, reusing the dead head as the new tail; called by jogar.
+void recomeca_jogo() {
+    segmento *s = inicio->proximo;
+    while (s != nullptr) {
+        segmento *seguinte = s->proximo;
+        delete s;
+        s = seguinte;
+    }
+    inicio->proximo = nullptr;
+    inicio->x = 0;
+    inicio->y = y_entrada();
+    ultimo = inicio;
+    tamanho_vimba = 1;
+    aumenta_vimba(CRESCIMENTO);
+    pontos = 0;
+    tempo.store(0, std::memory_order_relaxed);
+    movimenta(-1);
+}
+
+// One frame: the rules unless paused, then the drawing and the wait; called by main's loop.
+void jogar() {
+    if (pause() == NAO) {
+        movimenta(0);
+        if (suicidio() == SIM) recomeca_jogo();
+        if (entrou_portal() == SIM) muda_posicao(-1);
+        if (verifica_colisao() == SIM) aumenta_vimba(CRESCIMENTO);
+    }
+    atualiza();
+}
+
+// ---- Steering and movement ----------------------------------------------
+
+// The direction each arrow asks for, and the one it may not reverse; -1 for other keys.
+static int direcao_da_tecla(int scancode) {
+    switch (scancode) {
+        case KEY_LEFT: return ESQUERDA;
+        case KEY_RIGHT: return DIREITA;
+        case KEY_UP: return CIMA;
+        case KEY_DOWN: return BAIXO;
+        default: return -1;
+    }
+}
+
+static int oposta(int direcao) {
+    static const int opostas[] = {DIREITA, ESQUERDA, BAIXO, CIMA};
+    return opostas[direcao];
+}
+
+// With -1 resets the steering to "right"; otherwise judges the typed arrows and moves one step.
+// Called by jogar (0) and recomeca_jogo (-1).
+void movimenta(int a) {
+    static int direcao = DIREITA;
+    static int direcao_anterior = ESQUERDA;
+    if (a == -1) {
+        direcao = DIREITA;
+        direcao_anterior = ESQUERDA;
+        return;
+    }
+    int antes_x = inicio->x;
+    int antes_y = inicio->y;
+    bool na_janela = antes_x >= 0 && antes_x <= LARGURA_TELA && antes_y >= 0 && antes_y <= ALTURA_TELA;
+    if (na_janela && ultimo->x > 0) {
+        while (keypressed()) {
+            int pedida = direcao_da_tecla(readkey() >> 8);
+            if (pedida >= 0 && oposta(pedida) != direcao_anterior) direcao = pedida;
+        }
+    }
+    int passo = imagem(BMP_SEGMENTO)->w;
+    switch (direcao) {
+        case ESQUERDA: inicio->x -= passo; break;
+        case DIREITA: inicio->x += passo; break;
+        case CIMA: inicio->y -= passo; break;
+        case BAIXO: inicio->y += passo; break;
+    }
+    direcao_anterior = direcao;
+    for (segmento *s = inicio->proximo; s != nullptr; s = s->proximo) {
+        int seu_x = s->x, seu_y = s->y;
+        s->x = antes_x;
+        s->y = antes_y;
+        antes_x = seu_x;
+        antes_y = seu_y;
+    }
+}
+
+// ---- Collisions, hazards and eating -------------------------------------
+
+// -1 when image a at (ax, ay) and image b at (bx, by) overlap; called by placement and eating.
+int colisao(BITMAP *a, int ax, int ay, BITMAP *b, int bx, int by) {
+    if (ax < bx + b->w && bx < ax + a->w && ay < by + b->h && by < ay + a->h) return SIM;
+    return NAO;
+}
+
+// The portal's centre on each axis (odd sizes drop the half pixel).
+static int centro_x() { return (2 * portal.x + imagem(BMP_PORTAL)->w) / 2; }
+static int centro_y() { return (2 * portal.y + imagem(BMP_PORTAL)->h) / 2; }
+
+// -1 when the image at (x, y) overlaps the 60 x 60 hot zone round the portal's centre;
+// called by entrou_portal.
+int colisao_portal(BITMAP *img, int x, int y) {
+    int zx = centro_x() - ZONA_RECUO;
+    int zy = centro_y() - ZONA_RECUO;
+    if (x < zx + ZONA_LADO && zx < x + img->w && y < zy + ZONA_LADO && zy < y + img->h) return SIM;
+    return NAO;
+}
+
+// -1 (with its sound) when the head lies on another node or in the wall; called by jogar.
+int suicidio() {
+    int hx = inicio->x, hy = inicio->y;
+    for (segmento *s = inicio->proximo; s != nullptr; s = s->proximo) {
+        if (s->x == hx && s->y == hy) {
+            toca(SOM_MORDIDA);
+            return SIM;
+        }
+    }
+    int w = imagem(BMP_MURO)->w, h = imagem(BMP_MURO)->h;
+    if (hx >= w && hx <= LARGURA_TELA - 2 * w && hy >= h && hy <= ALTURA_TELA - 2 * h) return NAO;
+    // Far outside the window (portal transit): no wall there.
+    if (hx < -w || hx > LARGURA_TELA || hx <= -2 * w || hy > ALTURA_TELA || hy <= -2 * h) return NAO;
+    toca(SOM_MURO);
+    return SIM;
+}
+
+// -1 when the head overlaps a food item, lowest index first, which is re-placed and sounded;
+// called by jogar.
+int verifica_colisao() {
+    for (int i = 0; i < NUM_COMIDAS; i++) {
+        if (colisao(imagem(BMP_SEGMENTO), inicio->x, inicio->y, imagem(BMP_COMIDA), comida[i].x, comida[i].y) == SIM) {
+            gera_comida(i);
+            toca(SOM_COMER);
+            return SIM;
+        }
+    }
+    return NAO;
+}
+
+// ---- Placement of food and portal ---------------------------------------
+
+// -1 when an image at (x, y) overlaps any node of the snake, head to tail.
+static int sobre_vimba(BITMAP *img, int x, int y) {
+    for (segmento *s = inicio; s != nullptr; s = s->proximo)
+        if (colisao(img, x, y, imagem(BMP_SEGMENTO), s->x, s->y) == SIM) return SIM;
+    return NAO;
+}
+
+// Draws grid candidates for food item i until one is free, or parks the item after 101 tries;
+// called by the new game and by the meal.
+void gera_comida(int i) {
+    BITMAP *c = imagem(BMP_COMIDA);
+    BITMAP *p = imagem(BMP_PORTAL);
+    int w = imagem(BMP_MURO)->w, h = imagem(BMP_MURO)->h;
+    int contados = 0;
+    for (;;) {
+        comida[i].x = rand() % (LARGURA_TELA - 2 * w) + w;
+        comida[i].y = rand() % (ALTURA_TELA - 3 * h) + 2 * h;
+        int x = comida[i].x, y = comida[i].y;
+        if (x % GRADE != 0 || y % GRADE != 0) continue;
+        bool rejeitada = sobre_vimba(c, x, y) == SIM;
+        for (int j = 0; j < NUM_COMIDAS; j++) {
+            if (j != i && colisao(c, x, y, c, comida[j].x, comida[j].y) == SIM) {
+                rejeitada = true;
+                break;
+            }
+        }
+        if (colisao(c, x, y, p, portal.x, portal.y) == SIM) rejeitada = true;
+        if (contados++ > TOLERANCIA_COMIDA) {
+            comida[i] = {ESTACIONADA, ESTACIONADA};
+            return;
+        }
+        if (!rejeitada) return;
+    }
+}
+
+// True when the portal at its current place clears the snake and every food item.
+static bool portal_livre() {
+    BITMAP *p = imagem(BMP_PORTAL);
+    bool livre = true;
+    for (segmento *s = inicio; s != nullptr; s = s->proximo) {
+        if (colisao(imagem(BMP_SEGMENTO), s->x, s->y, p, portal.x, portal.y) == SIM) {
+            livre = false;
+            break;
+        }
+    }
+    for (const coordenada &c : comida) {
+        if (colisao(imagem(BMP_COMIDA), c.x, c.y, p, portal.x, portal.y) == SIM) {
+            livre = false;
+            break;
+        }
+    }
+    return livre;
+}
+
+// Draws portal candidates until one lies on its grid and is free; called by the new game and the
+// transit. After LIMITE_PORTAL candidates the 153 grid places are scanned from a random start,
+// so oversized images cannot hang a frame; if none is free the last candidate stays.
+void gera_portal() {
+    BITMAP *p = imagem(BMP_PORTAL);
+    for (int tentativa = 0; tentativa < LIMITE_PORTAL; tentativa++) {
+        portal.x = rand() % PORTAL_MOD_X + PORTAL_MIN;
+        portal.y = rand() % PORTAL_MOD_Y + PORTAL_MIN;
+        int cx = centro_x(), cy = centro_y();
+        if ((cx - PORTAL_CENTRO) % GRADE != 0 || (cy - PORTAL_CENTRO) % GRADE != 0) continue;
+        if (portal_livre()) return;
+    }
+    // The grid places: the smallest x (and y) in range whose centre less 9 is on the grid.
+    coordenada ultimo_candidato = portal;
+    const int colunas = PORTAL_MOD_X / GRADE, linhas = PORTAL_MOD_Y / GRADE;
+    int x0 = PORTAL_MIN, y0 = PORTAL_MIN;
+    while ((x0 + p->w / 2 - PORTAL_CENTRO) % GRADE != 0) x0++;
+    while ((y0 + p->h / 2 - PORTAL_CENTRO) % GRADE != 0) y0++;
+    const int lugares = colunas * linhas;
+    int partida = rand() % lugares;
+    for (int k = 0; k < lugares; k++) {
+        int lugar = (partida + k) % lugares;
+        portal.x = x0 + GRADE * (lugar % colunas);
+        portal.y = y0 + GRADE * (lugar / colunas);
+        if (portal_livre()) return;
+    }
+    portal = ultimo_candidato;
+}
+
+// ---- Portal transit -----------------------------------------------------
+
+// Takes the head off the field when it meets the hot zone (unless the tail is still on the trail);
+// -1 once the tail has reached the portal's mouth. Called by jogar.
+int entrou_portal() {
+    if (colisao_portal(imagem(BMP_SEGMENTO), inicio->x, inicio->y) == SIM && ultimo->x != MARCA_FORA &&
+        ultimo->y != MARCA_FORA) {
+        inicio->x = MARCA_FORA;
+        inicio->y = MARCA_FORA;
+        toca(SOM_PORTAL);
+    }
+    return (ultimo->x == MARCA_FORA && ultimo->y == MARCA_FORA) ? SIM : NAO;
+}
+
+// With -1 moves the portal; then sets the head on the portal's exit cell. Called by jogar.
+void muda_posicao(int a) {
+    if (a == -1) gera_portal();
+    inicio->x = centro_x() - PORTAL_CENTRO;
+    inicio->y = centro_y() - PORTAL_CENTRO;
+}
+
+// ---- Pause --------------------------------------------------------------
+
+// Toggles the pause on P (200 ms apart, once the snake is in), keeps milesimos small and lets an
+// arrow resume; answers -1 while paused. Called by jogar and by atualiza's wait.
+int pause() {
+    static int pause = NAO;
+    static int tempo_anterior = 0;
+    constexpr auto solto = std::memory_order_relaxed;
+    if (key[KEY_P] && ultimo->x > 0 && milesimos.load(solto) - tempo_anterior > GUARDA_PAUSA) {
+        pause = (pause == SIM) ? NAO : SIM;
+        tempo_anterior = milesimos.load(solto);
+    }
+    if (milesimos.load(solto) > VOLTA_MILESIMOS) {
+        milesimos.store(0, solto);
+        tempo_anterior = 0;
+    }
+    if (pause == SIM && (key[KEY_LEFT] || key[KEY_RIGHT] || key[KEY_UP] || key[KEY_DOWN])) pause = NAO;
+    return pause;
+}
+
+// ---- Library callbacks --------------------------------------------------
+
+// Counts the life's seconds; the library calls it every 1000 ms on its timer thread.
+void tempo_jogo() { tempo.fetch_add(1, std::memory_order_relaxed); }
+
+// Counts milliseconds for the pause guard; the library calls it every 1 ms on its timer thread.
+void milesimos_passados() { milesimos.fetch_add(1, std::memory_order_relaxed); }
+
+// Asks the main loop to end; the library calls it when the window's close button is pressed.
+void fechar_janela() { sair.store(-1, std::memory_order_relaxed); }
+
+}  // namespace vimba

@@ -1,0 +1,134 @@
+// Space Vimba: the catalogue of shared state and of every operation of the game.
+#ifndef VIMBA_H
+#define VIMBA_H
+
+#include <allegro.h>
+
+#include <atomic>
+
+namespace vimba {
+
+// ---- Fixed numbers ------------------------------------------------------
+
+constexpr int LARGURA_TELA = 640;        // window width, pixels
+constexpr int ALTURA_TELA = 480;         // window height, pixels
+constexpr int MARCA_FORA = 8000;         // off-field mark: unplaced food, snake in portal transit
+constexpr int ESTACIONADA = 800;         // both coordinates of a food item that found no place
+constexpr int GRADE = 20;                // pitch of the placement grid, pixels
+constexpr int NUM_COMIDAS = 10;          // food items on the field
+constexpr int CRESCIMENTO = 4;           // nodes added by one meal
+constexpr int LINHA_ENTRADA = 12;        // entrance row, in wall-tile heights from the top
+constexpr int TOLERANCIA_COMIDA = 100;   // grid candidates judged before a food item is parked
+constexpr int LIMITE_PORTAL = 100000;    // portal candidates drawn before the grid scan takes over
+constexpr int PORTAL_MOD_X = 340;        // portal candidate x = rand() % 340 + 150
+constexpr int PORTAL_MOD_Y = 180;        // portal candidate y = rand() % 180 + 150
+constexpr int PORTAL_MIN = 150;          // smallest portal candidate on both axes
+constexpr int PORTAL_CENTRO = 9;         // the portal's centre less this lies on the grid
+constexpr int ZONA_RECUO = 29;           // hot zone starts this far left of and above the centre
+constexpr int ZONA_LADO = 60;            // side of the square hot zone, pixels
+constexpr int ESPERA_JOGO = 60;          // wait after a running frame, ms
+constexpr int ESPERA_RAPIDA = 5;         // wait after a paused or in-transit frame, ms
+constexpr int GUARDA_PAUSA = 200;        // ms between two toggles of the pause by P
+constexpr int VOLTA_MILESIMOS = 8000;    // the millisecond counter wraps once above this
+constexpr int ESTRELAS = 300;            // stars in layer 0; layer i has 25 * i fewer
+constexpr int COR_ESTRELA = 255;         // palette index of the stars
+constexpr int GIRO_PORTAL = 30;          // angle units the portal turns back per frame
+constexpr int VOLUME_SOM = 255;          // every effect: full volume,
+constexpr int PAN_SOM = 128;             //   centred,
+constexpr int FREQ_SOM = 1000;           //   at the sample's own pitch
+constexpr int VOLUME_DIGI = 128;         // digital volume of the mixer, 0..255
+constexpr int VOLUME_MIDI = 200;         // music volume of the mixer, 0..255
+constexpr int SIM = -1;                  // truth values of the yes/no operations
+constexpr int NAO = 0;
+
+// Directions of movement, as held by movimenta's statics.
+constexpr int ESQUERDA = 0;
+constexpr int DIREITA = 1;
+constexpr int CIMA = 2;
+constexpr int BAIXO = 3;
+
+// ---- Objects of vimba.dat, by position ----------------------------------
+
+constexpr int SOM_COMER = 0;      // SAMPLE: a meal
+constexpr int BMP_MURO = 1;       // BITMAP: one wall tile
+constexpr int BMP_SEGMENTO = 2;   // BITMAP: one snake segment
+constexpr int BMP_COMIDA = 3;     // BITMAP: one food item
+constexpr int BMP_FUNDO = 4;      // BITMAP: background picture
+constexpr int BMP_PORTAL = 5;     // BITMAP: the portal
+constexpr int SOM_MURO = 6;       // SAMPLE: crash into the wall
+constexpr int SOM_MORDIDA = 7;    // SAMPLE: self-bite
+constexpr int MUSICA = 8;         // MIDI: background music
+constexpr int PALETA = 9;         // PALETTE: the game's 256 colours
+constexpr int SOM_PORTAL = 10;    // SAMPLE: the head entering the portal
+constexpr int NUM_OBJETOS = 11;   // objects the game uses
+
+// ---- Types ---------------------------------------------------------------
+
+struct segmento {                 // one node of the snake list
+    int x, y;                     // top-left corner, pixels
+    segmento *proximo;            // next node toward the tail; null at the tail
+};
+
+struct coordenada {               // a food item or the portal
+    int x, y;                     // top-left corner, pixels
+};
+
+// ---- Game rules (regras.cpp) --------------------------------------------
+
+extern segmento *inicio;                 // head of the snake: the node that moves
+extern segmento *ultimo;                 // tail of the snake: proximo is null
+extern coordenada comida[NUM_COMIDAS];   // the food items, pixels
+extern coordenada portal;                // the portal's top-left corner, pixels
+extern int tamanho_vimba;                // nodes in the list
+extern int pontos;                       // meals in this life
+extern int tamanho_execucao;             // longest snake of this run
+extern int maximo_pontos;                // the record: longest snake ever (also written by recorde.cpp)
+extern std::atomic<int> tempo;           // seconds of this life (timer thread +1 per s)
+extern std::atomic<int> milesimos;       // millisecond counter (timer thread +1 per ms)
+extern std::atomic<int> sair;            // -1 once the window's close button was pressed
+
+void inicializa_jogo();                  // new game: snake, portal, food, stars, fade-in
+void jogar();                            // one frame
+void aumenta_vimba(int n);               // n nodes at the head, one meal counted
+void recomeca_jogo();                    // next life after a death
+void movimenta(int a);                   // -1: steering reset; else one step
+int colisao(BITMAP *a, int ax, int ay, BITMAP *b, int bx, int by);  // -1 on overlap
+int colisao_portal(BITMAP *imagem, int x, int y);                  // -1 on the hot zone
+int suicidio();                          // -1 on self-bite or wall crash (sound played)
+int verifica_colisao();                  // -1 when a food item was eaten (re-placed, sound played)
+void gera_comida(int i);                 // a free grid place for item i, or parked
+void gera_portal();                      // a free grid place for the portal
+int entrou_portal();                     // entry jump; -1 once the tail is in
+void muda_posicao(int a);                // -1: new portal; the head to its exit cell
+int pause();                             // -1 while paused
+void tempo_jogo();                       // timer callback, every 1000 ms
+void milesimos_passados();               // timer callback, every 1 ms
+void fechar_janela();                    // close-button callback
+
+// ---- Presentation and platform (plataforma.cpp, dados.cpp) ---------------
+
+extern DATAFILE *arquivo;                // the loaded vimba.dat
+extern BITMAP *buffer;                   // the 640 x 480 back buffer
+extern BITMAP *fundo[2];                 // the two 640 x 480 star layers
+extern int y[2];                         // scroll offset of each star layer, pixels
+
+void inicializa_allegro();               // library up, record read, data loaded; exits 1 on failure
+void finaliza();                         // fade out, end message, library down, record stored
+void atualiza();                         // draw, show and pace one frame
+void semeia_estrelas();                  // lays the stars of both layers (new game)
+
+bool confere_arquivo(const char *nome);                          // file whole and well formed
+bool confere_objetos(DATAFILE *d, char *erro, int tamanho_erro);  // objects fit; else why, in erro
+
+// Typed access to the objects of vimba.dat.
+inline BITMAP *imagem(int i) { return static_cast<BITMAP *>(arquivo[i].dat); }
+inline SAMPLE *som(int i) { return static_cast<SAMPLE *>(arquivo[i].dat); }
+
+// ---- Record keeping (recorde.cpp) ---------------------------------------
+
+void le_score();                         // maximo_pontos from vimba.hi (0 when none)
+void grava_score();                      // vimba.hi rewritten when the record beats it
+
+}  // namespace vimba
+
+#endif

@@ -1,0 +1,158 @@
+// Test support: the library started under the virtual display, stand-in data files, snakes.
+#include "apoio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace apoio {
+
+namespace {
+
+bool iniciada = false;
+bool janela = false;
+DATAFILE falso[vimba::NUM_OBJETOS + 1];
+
+// Starts the library before any test of the program runs.
+class Ambiente : public ::testing::Environment {
+public:
+    void SetUp() override { inicia_allegro(); }
+};
+const auto *registro = ::testing::AddGlobalTestEnvironment(new Ambiente);
+
+BITMAP *imagem_cheia(int w, int h, int cor) {
+    BITMAP *b = create_bitmap_ex(8, w, h);
+    clear_to_color(b, cor);
+    return b;
+}
+
+SAMPLE *amostra(int tamanho) {
+    SAMPLE *s = create_sample(16, FALSE, 22050, tamanho);
+    unsigned short *d = static_cast<unsigned short *>(s->data);
+    for (int i = 0; i < tamanho; i++) d[i] = 0x8000;
+    return s;
+}
+
+void libera_falsos() {
+    for (int i = 0; i < vimba::NUM_OBJETOS; i++) {
+        if (falso[i].dat == nullptr) continue;
+        switch (falso[i].type) {
+            case DAT_BITMAP: destroy_bitmap(static_cast<BITMAP *>(falso[i].dat)); break;
+            case DAT_SAMPLE: destroy_sample(static_cast<SAMPLE *>(falso[i].dat)); break;
+            case DAT_MIDI: destroy_midi(static_cast<MIDI *>(falso[i].dat)); break;
+            default: std::free(falso[i].dat); break;
+        }
+        falso[i].dat = nullptr;
+    }
+}
+
+}  // namespace
+
+void inicia_allegro() {
+    if (iniciada) return;
+    if (allegro_init() != 0) {
+        std::fprintf(stderr, "allegro_init failed: the tests need an X display (run under xvfb-run)\n");
+        std::exit(1);
+    }
+    install_keyboard();
+    install_timer();
+    set_color_depth(8);
+    iniciada = true;
+}
+
+void abre_janela() {
+    if (janela) return;
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, vimba::LARGURA_TELA, vimba::ALTURA_TELA, 0, 0) != 0) {
+        std::fprintf(stderr, "set_gfx_mode failed: %s\n", allegro_error);
+        std::exit(1);
+    }
+    janela = true;
+}
+
+bool instala_som(const std::string &captura) {
+    std::string casa = pasta_temporaria();
+    std::ofstream(casa + "/.asoundrc") << "pcm.!default { type file; slave.pcm \"nullout\"; file \"" << captura
+                                       << "\"; format \"raw\" }\npcm.nullout { type null }\n";
+    setenv("HOME", casa.c_str(), 1);
+    return install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_card != 0 && digi_card != DIGI_NONE;
+}
+
+std::vector<SAMPLE *> sons_tocando() {
+    std::vector<SAMPLE *> tocando;
+    for (int v = 0; v < 256; v++) {
+        const SAMPLE *s = voice_check(v);
+        if (s != nullptr) tocando.push_back(const_cast<SAMPLE *>(s));
+    }
+    return tocando;
+}
+
+void para_sons() {
+    for (SAMPLE *s : sons_tocando()) stop_sample(s);
+}
+
+DATAFILE *dados_falsos(const Tamanhos &t) {
+    libera_falsos();
+    using namespace vimba;
+    auto bmp = [](int i, BITMAP *b) { falso[i] = {b, DAT_BITMAP, 0, nullptr}; };
+    auto smp = [](int i, int n) { falso[i] = {amostra(n), DAT_SAMPLE, 0, nullptr}; };
+    smp(SOM_COMER, 22050 + 1);
+    bmp(BMP_MURO, imagem_cheia(t.muro_w, t.muro_h, 10));
+    bmp(BMP_SEGMENTO, imagem_cheia(t.segmento_w, t.segmento_h, 20));
+    bmp(BMP_COMIDA, imagem_cheia(t.comida_w, t.comida_h, 30));
+    bmp(BMP_FUNDO, imagem_cheia(64, 48, 40));
+    bmp(BMP_PORTAL, imagem_cheia(t.portal_w, t.portal_h, 50));
+    smp(SOM_MURO, 22050 + 2);
+    smp(SOM_MORDIDA, 22050 + 3);
+    MIDI *m = static_cast<MIDI *>(std::calloc(1, sizeof(MIDI)));
+    m->divisions = 120;
+    falso[MUSICA] = {m, DAT_MIDI, 0, nullptr};
+    RGB *p = static_cast<RGB *>(std::calloc(PAL_SIZE, sizeof(RGB)));
+    for (int c = 0; c < PAL_SIZE; c++) p[c].r = p[c].g = p[c].b = static_cast<unsigned char>(c / 4);
+    falso[PALETA] = {p, DAT_PALETTE, 0, nullptr};
+    smp(SOM_PORTAL, 22050 + 4);
+    falso[NUM_OBJETOS] = {nullptr, DAT_END, 0, nullptr};
+    arquivo = falso;
+    return falso;
+}
+
+DATAFILE *dados_reais() {
+    const char *fonte = std::getenv("VIMBA_FONTE");
+    std::string nome = std::string(fonte ? fonte : ".") + "/data/vimba.dat";
+    static DATAFILE *reais = nullptr;
+    if (reais == nullptr) reais = load_datafile(nome.c_str());
+    if (reais != nullptr) vimba::arquivo = reais;
+    return reais;
+}
+
+void monta_vimba(const std::vector<Ponto> &nos) {
+    using namespace vimba;
+    while (inicio != nullptr) {
+        segmento *s = inicio->proximo;
+        delete inicio;
+        inicio = s;
+    }
+    segmento *anterior = nullptr;
+    for (const Ponto &p : nos) {
+        segmento *s = new segmento{p.first, p.second, nullptr};
+        if (anterior == nullptr) inicio = s; else anterior->proximo = s;
+        anterior = s;
+    }
+    ultimo = anterior;
+    tamanho_vimba = static_cast<int>(nos.size());
+}
+
+std::vector<Ponto> posicoes() {
+    std::vector<Ponto> v;
+    for (vimba::segmento *s = vimba::inicio; s != nullptr; s = s->proximo) v.emplace_back(s->x, s->y);
+    return v;
+}
+
+std::string pasta_temporaria() {
+    const char *base = std::getenv("TMPDIR");
+    std::string modelo = std::string(base ? base : "/tmp") + "/vimba-teste-XXXXXX";
+    if (mkdtemp(modelo.data()) == nullptr) std::abort();
+    return modelo;
+}
+
+}  // namespace apoio

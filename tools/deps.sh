@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs: `deps.sh play` for building and playing,
+# `deps.sh check` for the tests as well. As root it runs apt-get; otherwise it prints the one
+# command to run and fails.
+set -euo pipefail
+
+jogo=(g++ make cmake pkg-config liballegro4-dev freepats x11-utils)
+testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick libxtst-dev libx11-dev
+        clang libclang-rt-14-dev)
+
+case "${1:-play}" in
+  play) pacotes=("${jogo[@]}") ;;
+  check) pacotes=("${jogo[@]}" "${testes[@]}") ;;
+  *) echo "usage: $0 [play|check]" >&2; exit 2 ;;
+esac
+
+faltam=()
+for p in "${pacotes[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    faltam+=("$p")
+  fi
+done
+[ ${#faltam[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${faltam[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${faltam[@]}"
+else
+  echo "Missing packages. Install them with:" >&2
+  echo "  sudo apt-get install ${faltam[*]}" >&2
+  exit 1
+fi
