@@ -1,0 +1,114 @@
+# End-to-end helpers, sourced by the *_test.sh tests: the real game in a scratch folder, driven
+# through its window on the virtual display that ./check provides.
+#
+#   e2e_prepara [datafile]   scratch folder $PASTA with the data file and a stand-in xmessage
+#   e2e_inicia               starts the game there ($JOGO_PID) and waits for its window ($JANELA)
+#   e2e_espera_cores         waits until the fade-in has brought the picture up
+#   e2e_segura TECLA MS      holds a key (xdotool key name) for MS milliseconds
+#   e2e_captura ARQ.png      screenshot of the game's window
+#   e2e_espera_fim [S]       waits up to S seconds for the game to end; $STATUS is its exit status
+#   e2e_mensagem             prints the text the game showed in its message box
+#   falha TEXTO              reports a failure and ends the test
+set -uo pipefail
+
+: "${VIMBA_FONTE:?}" "${VIMBA_BIN:?}"
+CONVERT=/usr/bin/convert
+JOGO_PID=""
+STATUS=""
+
+falha() {
+  echo "FALHA: $*" >&2
+  exit 1
+}
+
+e2e_limpa() {
+  if [ -n "$JOGO_PID" ] && kill -0 "$JOGO_PID" 2>/dev/null; then
+    kill "$JOGO_PID" 2>/dev/null
+    wait "$JOGO_PID" 2>/dev/null
+  fi
+  [ -n "${PASTA:-}" ] && [ -z "${VIMBA_MANTEM:-}" ] && rm -rf "$PASTA"
+}
+trap e2e_limpa EXIT
+
+e2e_prepara() {
+  PASTA=$(mktemp -d "${TMPDIR:-/tmp}/vimba-e2e-XXXXXX")
+  mkdir -p "$PASTA/bin" "$PASTA/casa"
+  local dados=${1:-$VIMBA_FONTE/data/vimba.dat}
+  [ -n "$dados" ] && [ -e "$dados" ] && cp "$dados" "$PASTA/vimba.dat"
+  # The library shows its message box by running xmessage; this one records the text and
+  # answers "OK" (status 101) at once.
+  cat >"$PASTA/bin/xmessage" <<EOS
+#!/bin/sh
+for a; do ultimo=\$a; done
+printf '%s' "\$ultimo" > "$PASTA/mensagem.txt"
+exit 101
+EOS
+  chmod +x "$PASTA/bin/xmessage"
+  export PATH="$PASTA/bin:$PATH"
+  # A home of its own: no player's settings, and no sound card needed.
+  export HOME="$PASTA/casa"
+}
+
+e2e_inicia() {
+  (cd "$PASTA" && exec "$VIMBA_BIN") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt" &
+  JOGO_PID=$!
+  JANELA=""
+  local i
+  for i in $(seq 1 100); do
+    JANELA=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name '^Space Vimba$' 2>/dev/null | head -n 1)
+    [ -n "$JANELA" ] && break
+    kill -0 "$JOGO_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$JANELA" ] || falha "the game's window did not appear"
+  # Keyboard focus follows the pointer on a bare X server: keep the pointer over the game.
+  xdotool mousemove --sync 320 240 >/dev/null 2>&1
+}
+
+e2e_captura() {
+  import -window "$JANELA" "$1" 2>/dev/null || falha "screenshot failed"
+}
+
+# Mean brightness (0..1) of a screenshot.
+e2e_brilho() {
+  "$CONVERT" "$1" -colorspace Gray -format '%[fx:mean]' info:
+}
+
+e2e_espera_cores() {
+  local i anterior="" agora
+  for i in $(seq 1 100); do
+    e2e_captura "$PASTA/cores.png"
+    agora=$(e2e_brilho "$PASTA/cores.png")
+    # Brightness stops rising once the fade-in is over.
+    if [ -n "$anterior" ] && awk -v a="$anterior" -v b="$agora" 'BEGIN{exit !(b > 0.02 && b - a < 0.002 && a - b < 0.002)}'; then
+      return 0
+    fi
+    anterior=$agora
+    sleep 0.1
+  done
+  falha "the picture never came up"
+}
+
+e2e_segura() {
+  xdotool keydown "$1"
+  sleep "$(awk -v ms="$2" 'BEGIN{print ms/1000}')"
+  xdotool keyup "$1"
+}
+
+e2e_espera_fim() {
+  local limite=${1:-20} i
+  for i in $(seq 1 $((limite * 10))); do
+    kill -0 "$JOGO_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$JOGO_PID" 2>/dev/null; then
+    falha "the game did not end within $limite s"
+  fi
+  wait "$JOGO_PID"
+  STATUS=$?
+  JOGO_PID=""
+}
+
+e2e_mensagem() {
+  cat "$PASTA/mensagem.txt" 2>/dev/null
+}
