@@ -122,12 +122,17 @@ void atualiza() {
 
     stretch_sprite(buffer, imagem(BMP_FUNDO), w, h, LARGURA_TELA - w, ALTURA_TELA - h);
 
+    // The C library formats into a stack buffer: the library's own printf allocates on every call.
     const int segundos = tempo.load(std::memory_order_relaxed);
-    textprintf_ex(buffer, font, 40, LINHA_PLACAR, 25, COR_FUNDO_TEXTO, "Tamanho maximo : %3d", maximo_pontos);
-    textprintf_ex(buffer, font, 220, LINHA_PLACAR, 35, COR_FUNDO_TEXTO, "Tamanho atual : %2d", tamanho_vimba);
-    textprintf_ex(buffer, font, 390, LINHA_PLACAR, 45, COR_FUNDO_TEXTO, "Pontos : %2d", pontos);
-    textprintf_ex(buffer, font, 500, LINHA_PLACAR, 55, COR_FUNDO_TEXTO, "Tempo : %02d:%02d", segundos / 60,
-                  segundos % 60);
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "Tamanho maximo : %3d", maximo_pontos);
+    textout_ex(buffer, font, texto, 40, LINHA_PLACAR, 25, COR_FUNDO_TEXTO);
+    std::snprintf(texto, sizeof texto, "Tamanho atual : %2d", tamanho_vimba);
+    textout_ex(buffer, font, texto, 220, LINHA_PLACAR, 35, COR_FUNDO_TEXTO);
+    std::snprintf(texto, sizeof texto, "Pontos : %2d", pontos);
+    textout_ex(buffer, font, texto, 390, LINHA_PLACAR, 45, COR_FUNDO_TEXTO);
+    std::snprintf(texto, sizeof texto, "Tempo : %02d:%02d", segundos / 60, segundos % 60);
+    textout_ex(buffer, font, texto, 500, LINHA_PLACAR, 55, COR_FUNDO_TEXTO);
 
     for (int i = 0; i < 2; i++) {
         draw_sprite(buffer, fundo[i], 0, y[i]);
