@@ -1,0 +1,259 @@
+// Pause: P toggles at most once per 200 ms once the snake is in, the millisecond counter wraps
+// above 8000, an arrow resumes at once, and paused frames are drawn quickly with no rule run.
+#include "apoio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+using apoio::Ponto;
+using vimba::NAO;
+using vimba::SIM;
+
+namespace {
+
+const int SETAS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
+
+void solta_teclas() {
+    key[KEY_P] = 0;
+    for (int s : SETAS) key[s] = 0;
+}
+
+// pause() with the millisecond counter at `ms`.
+int pausa_em(int ms) {
+    vimba::milesimos = ms;
+    return vimba::pause();
+}
+
+// Opens the window and makes the back buffer and the star layers that drawing needs.
+void prepara_tela() {
+    apoio::abre_janela();
+    if (vimba::buffer == nullptr) vimba::buffer = create_bitmap(vimba::LARGURA_TELA, vimba::ALTURA_TELA);
+    for (BITMAP *&camada : vimba::fundo) {
+        if (camada == nullptr) camada = create_bitmap(vimba::LARGURA_TELA, vimba::ALTURA_TELA);
+        clear_bitmap(camada);
+    }
+    clear_bitmap(vimba::buffer);
+}
+
+// Food parked out of the window and the portal in a corner far from every snake used here.
+void campo_vazio() {
+    for (vimba::coordenada &c : vimba::comida) c = {vimba::ESTACIONADA, vimba::ESTACIONADA};
+    vimba::portal = {500, 60};
+}
+
+// One frame of the game, timed in milliseconds.
+double quadro() {
+    auto t0 = std::chrono::steady_clock::now();
+    vimba::jogar();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// True when a segment (colour 20 in the stand-in data) is on the screen at the node's centre.
+bool segmento_na_tela(Ponto p) { return getpixel(screen, p.first + 10, p.second + 10) == 20; }
+
+class Pausa : public ::testing::Test {
+protected:
+    void SetUp() override {
+        apoio::dados_falsos();
+        apoio::monta_vimba({{200, 200}, {180, 200}, {160, 200}, {140, 200}, {120, 200}});
+        solta_teclas();
+        clear_keybuf();
+        vimba::movimenta(-1);
+        // A known state whatever ran before: the counter just wrapped (last toggle at 0), running.
+        pausa_em(vimba::VOLTA_MILESIMOS + 1);
+        if (vimba::pause() == SIM) {
+            key[KEY_UP] = 1;
+            vimba::pause();
+            key[KEY_UP] = 0;
+        }
+        ASSERT_EQ(vimba::milesimos.load(), 0);
+        ASSERT_EQ(vimba::pause(), NAO);
+    }
+    void TearDown() override { solta_teclas(); }
+};
+
+TEST_F(Pausa, PAlternaSoComMaisDe200ms) {
+    key[KEY_P] = 1;
+    // P held all along: each toggle needs more than 200 ms since the last one.
+    const std::vector<std::pair<int, int>> passos = {
+        {100, NAO}, {200, NAO}, {201, SIM}, {300, SIM}, {401, SIM}, {402, NAO}, {602, NAO}, {603, SIM}};
+    for (const auto &[ms, esperado] : passos) EXPECT_EQ(pausa_em(ms), esperado) << "at " << ms << " ms";
+    // Released, nothing changes however late.
+    key[KEY_P] = 0;
+    EXPECT_EQ(pausa_em(5000), SIM);
+}
+
+TEST_F(Pausa, ContadorVoltaAZeroSoAcimaDe8000) {
+    key[KEY_P] = 1;
+    ASSERT_EQ(pausa_em(7900), SIM);
+    key[KEY_P] = 0;
+    EXPECT_EQ(pausa_em(8000), SIM);
+    EXPECT_EQ(vimba::milesimos.load(), 8000);
+    EXPECT_EQ(pausa_em(8001), SIM);
+    EXPECT_EQ(vimba::milesimos.load(), 0);
+    // The wrap forgot the toggle at 7900: P now counts from 0.
+    key[KEY_P] = 1;
+    EXPECT_EQ(pausa_em(200), SIM);
+    EXPECT_EQ(pausa_em(201), NAO);
+}
+
+TEST_F(Pausa, PComSetaNaoPausaESetaRetoma) {
+    int t = 0;
+    for (int seta : SETAS) {
+        SCOPED_TRACE("arrow " + std::to_string(seta));
+        t += 1000;
+        key[KEY_P] = 1;
+        key[seta] = 1;
+        EXPECT_EQ(pausa_em(t), NAO);
+        key[seta] = 0;
+        // That press still counts as a toggle: the next P waits its 200 ms.
+        EXPECT_EQ(pausa_em(t + 200), NAO);
+        EXPECT_EQ(pausa_em(t + 201), SIM);
+        // The arrow resumes at once, well within 200 ms of the toggle.
+        key[KEY_P] = 0;
+        key[seta] = 1;
+        EXPECT_EQ(pausa_em(t + 202), NAO);
+        key[seta] = 0;
+        EXPECT_EQ(pausa_em(t + 203), NAO);
+    }
+}
+
+TEST_F(Pausa, PRecusadoComCaudaNaEntradaSemMarcarOTempo) {
+    apoio::monta_vimba({{80, 240}, {60, 240}, {40, 240}, {20, 240}, {0, 240}});
+    key[KEY_P] = 1;
+    EXPECT_EQ(pausa_em(1000), NAO);
+    // Had the refused press been taken as a toggle, this one would come too soon.
+    vimba::ultimo->x = 20;
+    EXPECT_EQ(pausa_em(1001), SIM);
+}
+
+// A new life with P held from the start: the first five frames move, and the pause comes with the
+// drawing of the fifth, the first moment the tail is out of the entrance.
+TEST_F(Pausa, NovaVidaPausaNoFimDoQuintoQuadro) {
+    prepara_tela();
+    campo_vazio();
+    vimba::recomeca_jogo();
+    vimba::milesimos = 5000;
+    key[KEY_P] = 1;
+    std::vector<double> correndo;
+    for (int i = 1; i <= 4; i++) {
+        Ponto antes = apoio::posicoes().front();
+        correndo.push_back(quadro());
+        EXPECT_EQ(apoio::posicoes().front().first, antes.first + 20) << "frame " << i;
+    }
+    Ponto antes = apoio::posicoes().front();
+    double quinto = quadro();
+    EXPECT_EQ(apoio::posicoes().front().first, antes.first + 20);
+    EXPECT_EQ(vimba::ultimo->x, 20);
+    key[KEY_P] = 0;
+    EXPECT_EQ(vimba::pause(), SIM);
+    // The fifth frame already rested the short wait.
+    EXPECT_GE(*std::min_element(correndo.begin(), correndo.end()), 59.0);
+    EXPECT_LT(quinto, *std::min_element(correndo.begin(), correndo.end()) - 40.0);
+    std::vector<Ponto> parada = apoio::posicoes();
+    quadro();
+    EXPECT_EQ(apoio::posicoes(), parada);
+}
+
+TEST_F(Pausa, SetaRetomaNaHoraEViraNoPassoSeguinte) {
+    prepara_tela();
+    campo_vazio();
+    key[KEY_P] = 1;
+    vimba::milesimos = 300;
+    std::vector<Ponto> antes = apoio::posicoes();
+    quadro();
+    ASSERT_EQ(vimba::pause(), SIM);
+    ASSERT_EQ(apoio::posicoes(), antes);
+    key[KEY_P] = 0;
+    // Up, as the keyboard gives it: held in the key state and typed into the buffer.
+    key[KEY_UP] = 1;
+    simulate_keypress(KEY_UP << 8);
+    vimba::milesimos = 310;
+    double ms = quadro();
+    key[KEY_UP] = 0;
+    EXPECT_EQ(vimba::pause(), NAO);
+    EXPECT_EQ(apoio::posicoes().front(), Ponto(200, 180));
+    EXPECT_EQ(apoio::posicoes()[1], Ponto(200, 200));
+    EXPECT_FALSE(keypressed());
+    EXPECT_GE(ms, 59.0);
+}
+
+// Each case: a snake whose next step would change something; paused, nothing changes, yet every
+// frame is drawn quickly and the clock runs; resumed, the change comes in the first frame.
+struct Efeito {
+    std::string nome;
+    std::vector<Ponto> vimba;
+    Ponto comida;
+};
+
+TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
+    const std::vector<Efeito> casos = {
+        {"food ahead: growth", {{300, 200}, {280, 200}, {260, 200}, {240, 200}, {220, 200}}, {320, 200}},
+        {"wall ahead: restart", {{600, 200}, {580, 200}, {560, 200}, {540, 200}, {520, 200}}, {800, 800}},
+    };
+    prepara_tela();
+    int t = 1000;
+    for (const Efeito &c : casos) {
+        SCOPED_TRACE(c.nome);
+        campo_vazio();
+        vimba::comida[0] = {c.comida.first, c.comida.second};
+        apoio::monta_vimba(c.vimba);
+        vimba::movimenta(-1);
+        vimba::pontos = 3;
+        vimba::tempo = 7;
+        key[KEY_P] = 1;
+        vimba::milesimos = t;
+        ASSERT_EQ(vimba::pause(), SIM);
+        key[KEY_P] = 0;
+
+        install_int(vimba::tempo_jogo, 1000);
+        std::vector<double> pausados;
+        auto inicio = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - inicio < std::chrono::milliseconds(1200)) {
+            int y0 = vimba::y[0];
+            clear_bitmap(screen);
+            pausados.push_back(quadro());
+            ASSERT_EQ(apoio::posicoes(), c.vimba);
+            ASSERT_EQ(vimba::tamanho_vimba, 5);
+            ASSERT_EQ(vimba::pontos, 3);
+            // Drawn: the stars scrolled and the head is on the screen.
+            ASSERT_EQ(vimba::y[0], y0 + 1 > vimba::ALTURA_TELA ? y0 + 1 - vimba::ALTURA_TELA : y0 + 1);
+            ASSERT_TRUE(segmento_na_tela(c.vimba.front()));
+        }
+        remove_int(vimba::tempo_jogo);
+        EXPECT_GE(vimba::tempo.load(), 8) << "the clock stood still while paused";
+        EXPECT_GT(pausados.size(), 10u);
+
+        // P again, more than 200 ms later: the rules run in that very frame.
+        t += 1000;
+        vimba::milesimos = t;
+        key[KEY_P] = 1;
+        double correndo = quadro();
+        key[KEY_P] = 0;
+        EXPECT_EQ(vimba::pause(), NAO);
+        EXPECT_NE(apoio::posicoes(), c.vimba);
+        if (c.comida.first != 800) {
+            EXPECT_EQ(vimba::tamanho_vimba, 9);
+            EXPECT_EQ(vimba::pontos, 4);
+        } else {
+            EXPECT_EQ(apoio::posicoes().front(), Ponto(0, vimba::LINHA_ENTRADA * 20));
+            EXPECT_EQ(vimba::pontos, 0);
+            EXPECT_EQ(vimba::tempo.load(), 0);
+        }
+        // A paused frame rests 5 ms, a running one 60 ms, drawing alike.
+        EXPECT_GE(correndo, 59.0);
+        EXPECT_LT(mediana(pausados), correndo - 40.0) << "paused frames took " << mediana(pausados) << " ms";
+        t += 1000;
+    }
+}
+
+}  // namespace
