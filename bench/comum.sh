@@ -1,0 +1,82 @@
+# Shared by the measurement scripts: where the build is, building what is missing, a display.
+#   VIMBA_BUILD   build folder (default: build/ in the source tree); built with benchmarks if needed
+raiz=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+construcao=${VIMBA_BUILD:-$raiz/build}
+
+# Runs the script again under a virtual X display when there is none.
+garante_tela() {
+  if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  fi
+}
+
+# Builds the given targets in the build folder (configuring it first when it has no cache).
+constroi() {
+  if [ ! -f "$construcao/CMakeCache.txt" ]; then
+    cmake -S "$raiz" -B "$construcao" -DVIMBA_BENCH=ON >/dev/null
+  fi
+  cmake --build "$construcao" -j2 --target "$@" >/dev/null 2>&1 || cmake --build "$construcao" -j2 --target "$@"
+}
+
+# Median of the numbers on standard input, one a line.
+mediana() {
+  sort -g | awk '{v[NR]=$1} END {if (NR == 0) exit 1; if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'
+}
+
+# CPU ticks (user + system) the process has used so far.
+ticks() {
+  sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
+}
+
+# Share of one core, in per cent, that process $1 uses over the next $2 seconds; given a file $3,
+# also how fast it grew meanwhile, in seconds of 44100 Hz 16-bit stereo sound per second.
+cpu_do_processo() {
+  local pid=$1 segundos=$2 arquivo=${3:-/dev/null} t0 t1 r0 r1 b0 b1
+  t0=$(ticks "$pid"); r0=$(date +%s.%N); b0=$(stat -c %s "$arquivo" 2>/dev/null || echo 0)
+  sleep "$segundos"
+  t1=$(ticks "$pid"); r1=$(date +%s.%N); b1=$(stat -c %s "$arquivo" 2>/dev/null || echo 0)
+  awk -v a="$t0" -v b="$t1" -v r0="$r0" -v r1="$r1" -v b0="$b0" -v b1="$b1" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN {printf "%.2f %.2f\n", 100 * (b - a) / hz / (r1 - r0), (b1 - b0) / 176400 / (r1 - r0)}'
+}
+
+# Starts the game in a scratch folder (tests/e2e.sh) and waits out its fade-in: $JOGO_PID, $JANELA.
+# With "som", ALSA's default device writes what the game plays to $PASTA/som.raw (16-bit stereo
+# 44100 Hz), so effects and music are mixed as with a sound card; that sink does not keep time.
+inicia_partida() {
+  constroi vimba || exit 1
+  export VIMBA_FONTE=$raiz VIMBA_BIN=$construcao/vimba
+  source "$raiz/tests/e2e.sh"
+  e2e_prepara
+  if [ "${1:-}" = som ]; then
+    printf 'pcm.!default { type file; slave.pcm "nulo"; file "%s"; format "raw" }\npcm.nulo { type null }\n' \
+      "$PASTA/som.raw" >"$HOME/.asoundrc"
+  fi
+  e2e_inicia
+  e2e_espera_cores
+}
+
+# Steers the snake round a small square near the entrance (about four steps a side) until killed.
+# Key timing drifts against the game's frames, so now and then the snake dies and a new life
+# starts at the entrance, as in play.
+guia_em_quadrado() {
+  sleep 0.3
+  while :; do
+    for tecla in Down Left Up Right; do
+      xdotool key "$tecla"
+      sleep 0.24
+    done
+  done
+}
+
+# Starts the steering in the background: $GUIA_PID.
+inicia_guia() {
+  guia_em_quadrado >/dev/null 2>&1 &
+  GUIA_PID=$!
+}
+
+# Stops the steering, holds Esc and waits for the game to end.
+termina_partida() {
+  kill "$GUIA_PID" 2>/dev/null; wait "$GUIA_PID" 2>/dev/null || true
+  e2e_segura Escape 300
+  e2e_espera_fim 30
+}
