@@ -72,11 +72,13 @@ TEST_F(Movimento, SetasJulgadasContraOUltimoPasso) {
         for (size_t i = 0; i < c.teclas.size(); i++) {
             SCOPED_TRACE("step " + std::to_string(i + 1));
             for (int k : c.teclas[i]) tecla(k);
-            Ponto cabeca = apoio::posicoes().front();
+            std::vector<Ponto> antes = apoio::posicoes();
             EXPECT_EQ(passo(), c.passos[i]);
-            // Every key typed before the step is gone, and the body follows the head.
+            // Every key typed before the step is gone, and each node takes its predecessor's spot.
             EXPECT_FALSE(keypressed());
-            EXPECT_EQ(apoio::posicoes()[1], cabeca);
+            std::vector<Ponto> depois = apoio::posicoes();
+            EXPECT_EQ(std::vector<Ponto>(depois.begin() + 1, depois.end()),
+                      std::vector<Ponto>(antes.begin(), antes.end() - 1));
         }
         clear_keybuf();
     }

@@ -124,6 +124,13 @@ TEST_F(Pausa, PComSetaNaoPausaESetaRetoma) {
         EXPECT_EQ(pausa_em(t + 202), NAO);
         key[seta] = 0;
         EXPECT_EQ(pausa_em(t + 203), NAO);
+        // The resume left the last toggle's time as it was: P counts from t + 201.
+        key[KEY_P] = 1;
+        EXPECT_EQ(pausa_em(t + 402), SIM);
+        key[KEY_P] = 0;
+        key[seta] = 1;
+        EXPECT_EQ(pausa_em(t + 403), NAO);
+        key[seta] = 0;
     }
 }
 
