@@ -6,9 +6,24 @@
 #include <cstdlib>
 #include <fstream>
 
+// Under AddressSanitizer: leaks reported, with full stacks, except the library's own (sound
+// start-up, the patch loader, ALSA), which are not the game's to mend.
+extern "C" const char *__asan_default_options() { return "detect_leaks=1:fast_unwind_on_malloc=0"; }
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:install_sound\nleak:play_midi\nleak:libasound.so.2\n";
+}
+
 namespace apoio {
 
 namespace {
+
+// The folders of the build, for tests run without ctest's environment.
+const bool pastas = [] {
+    setenv("VIMBA_FONTE", VIMBA_FONTE_PADRAO, 0);
+    setenv("VIMBA_BUILD", VIMBA_BUILD_PADRAO, 0);
+    setenv("VIMBA_BIN", VIMBA_BIN_PADRAO, 0);
+    return true;
+}();
 
 bool iniciada = false;
 bool janela = false;
