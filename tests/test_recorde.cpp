@@ -214,10 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGravacao{"MaiorIntFica", "2147483647", 5, false, std::nullopt, "2147483647"}),
     [](const ::testing::TestParamInfo<CasoGravacao> &i) { return std::string(i.param.nome); });
 
-// A record file that cannot be read at shutdown is written anew, whatever it held.
+// A record file that cannot be read at shutdown is written anew, whatever it held. The player
+// owns it but may only write it.
 TEST_F(PastaRecorde, IlegivelNoFimEReescrito) {
     escreve("99");
     fs::permissions(ARQUIVO, fs::perms::owner_write);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(ARQUIVO, 65534, 65534), 0);
+    }
     fs::permissions(".", fs::perms::all);
     vimba::maximo_pontos = 7;
     {
