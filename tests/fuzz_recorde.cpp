@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
-// The first four bytes are the run's record, the rest the file as found. Any file reads as strtol's number held to the int range; the store then keeps the file
-// byte for byte or replaces it by exactly the record's digits, leaving nothing else behind.
+// The first four bytes are the run's record, the rest the file as found. Any file reads as
+// strtol's number held to the int range; the store then keeps the file byte for byte or
+// replaces it by exactly the record's digits, leaving nothing else behind.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t n) {
     if (n < 4) return 0;
     int32_t recorde;
