@@ -5,8 +5,12 @@
 // undoes whole-file compression) and every declared size is checked against the bytes present.
 #include "vimba.h"
 
+#include <allegro/lzss.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace vimba {
@@ -46,6 +50,61 @@ struct Leitor {
 };
 
 bool confere_lista(Leitor &l, int nivel);
+
+// The compressed bytes of one chunk as a packfile the library's decompressor can read from.
+struct Fonte {
+    const unsigned char *p;
+    size_t n, pos;
+};
+int fonte_fecha(void *) { return 0; }
+int fonte_getc(void *u) {
+    Fonte *f = static_cast<Fonte *>(u);
+    return f->pos < f->n ? f->p[f->pos++] : EOF;
+}
+int fonte_ungetc(int c, void *u) {
+    Fonte *f = static_cast<Fonte *>(u);
+    if (f->pos == 0) return EOF;
+    f->pos--;
+    return c;
+}
+long fonte_fread(void *destino, long n, void *u) {
+    Fonte *f = static_cast<Fonte *>(u);
+    size_t k = std::min(static_cast<size_t>(n < 0 ? 0 : n), f->n - f->pos);
+    std::memcpy(destino, f->p + f->pos, k);
+    f->pos += k;
+    return static_cast<long>(k);
+}
+int fonte_putc(int, void *) { return EOF; }
+long fonte_fwrite(const void *, long, void *) { return 0; }
+int fonte_fseek(void *, int) { return -1; }
+int fonte_feof(void *u) {
+    Fonte *f = static_cast<Fonte *>(u);
+    return f->pos >= f->n;
+}
+int fonte_ferror(void *) { return 0; }
+const PACKFILE_VTABLE FONTE = {fonte_fecha, fonte_getc,  fonte_ungetc, fonte_fread, fonte_putc,
+                               fonte_fwrite, fonte_fseek, fonte_feof,  fonte_ferror};
+
+// Undoes the compression of a chunk packed on its own. The loader goes on reading packed bytes until
+// `tamanho` bytes have come out, past the chunk's end if need be, and then reads the next object
+// from wherever that left it; so the chunk must unpack to exactly `tamanho` bytes using exactly its
+// own packed bytes, or the objects after it would be read out of step.
+bool descomprime(const Leitor &l, int32_t tamanho, std::vector<unsigned char> &saida) {
+    Fonte fonte{l.bytes.data() + l.pos, l.fim - l.pos, 0};
+    PACKFILE *f = pack_fopen_vtable(&FONTE, &fonte);
+    LZSS_UNPACK_DATA *lzss = create_lzss_unpack_data();
+    bool ok = f != nullptr && lzss != nullptr;
+    unsigned char bloco[16384];
+    while (ok && saida.size() < static_cast<size_t>(tamanho)) {
+        int pedido = static_cast<int>(std::min(sizeof bloco, static_cast<size_t>(tamanho) - saida.size()));
+        int lidos = lzss_read(f, lzss, pedido, bloco);
+        if (lidos <= 0) break;
+        saida.insert(saida.end(), bloco, bloco + lidos);
+    }
+    if (lzss != nullptr) free_lzss_unpack_data(lzss);
+    if (f != nullptr) pack_fclose(f);
+    return ok && saida.size() == static_cast<size_t>(tamanho) && fonte.pos == fonte.n;
+}
 
 // Bytes per pixel of a stored bitmap's depth; 0 for a depth the loader does not know.
 int bytes_por_pixel(int bits) {
@@ -117,8 +176,15 @@ bool confere_lista(Leitor &l, int nivel) {
         if (!l.le32(no_arquivo) || !l.le32(descomprimido) || no_arquivo < 0) return false;
         Leitor dados{l.bytes, l.pos, l.pos + static_cast<size_t>(no_arquivo)};
         if (!l.pula(no_arquivo)) return false;
-        // A chunk compressed on its own cannot be looked into here; its size was checked.
-        if (descomprimido >= 0 && !confere_conteudo(tipo, dados, nivel)) return false;
+        if (descomprimido >= 0) {
+            if (!confere_conteudo(tipo, dados, nivel)) return false;
+        } else {
+            // A chunk compressed on its own: its content is checked as the loader will unpack it.
+            std::vector<unsigned char> aberto;
+            if (descomprimido == INT32_MIN || !descomprime(dados, -descomprimido, aberto)) return false;
+            Leitor leitor_aberto{aberto, 0, aberto.size()};
+            if (!confere_conteudo(tipo, leitor_aberto, nivel)) return false;
+        }
         i++;
     }
     return true;
