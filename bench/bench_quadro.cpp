@@ -177,11 +177,12 @@ void prepara() {
     for (int i = 0; i < NUM_COMIDAS; i++) comida[i] = {60 + 40 * i, 100 + 20 * (i % 3) * 5};
     tempo.store(75, std::memory_order_relaxed);  // 01:15 on the clock, entrance closed
 
-    // Without the timer the closing wait must cost nothing, or the figures would include it.
+    // Without the timer the closing wait must cost nothing, or the figures would include it (a
+    // real wait takes the full 60 ms; slow tools such as valgrind make even a no-op take a while).
     auto antes = std::chrono::steady_clock::now();
     rest(60);
     auto gasto = std::chrono::steady_clock::now() - antes;
-    if (gasto > std::chrono::milliseconds(1)) falha("rest(60) waited without the timer installed");
+    if (gasto >= std::chrono::milliseconds(30)) falha("rest(60) waited without the timer installed");
 }
 
 }  // namespace
