@@ -1,0 +1,177 @@
+# In the real window: P pauses (the snake stays in its cells while the stars scroll), an arrow key
+# resumes and turns the snake, found in screenshots by the colours of its segment image.
+source "$(dirname "$0")/e2e.sh"
+
+# Colours as a screenshot shows them, taken from the data file: the segment's own colours (those
+# no other image, text or star uses) and the portal's.
+prepara_cores() {
+  local dat=$PASTA/vimba.dat d=$PASTA/cores i nome
+  mkdir -p "$d"
+  # Objects by position: 1 wall, 2 segment, 3 food, 4 background, 5 portal, 9 palette.
+  mapfile -t nomes < <(dat -l "$dat" 2>/dev/null | awk '/^- /{print $4}')
+  [ "${#nomes[@]}" -ge 11 ] || falha "cannot list the data file"
+  for i in 1 2 3 4 5; do
+    dat -e "$dat" "${nomes[$i]}" -pal "${nomes[9]}" -o "$d/$i.pcx" </dev/null >/dev/null 2>&1 ||
+      falha "cannot export object $i"
+    "$CONVERT" "$d/$i.pcx" -format %c histogram:info: | grep -o '#[0-9A-F]\{6\}' | sort -u >"$d/$i.cores"
+  done
+  # Transparent 0, the score texts 25, 35, 45, 55 and the stars 255, from the palette.
+  identify -verbose "$d/2.pcx" | awk '/^ +(0|25|35|45|55|255): /{print $3}' >"$d/paleta.cores"
+  BRANCO=$(awk 'NR == 6' "$d/paleta.cores")
+  sort -u "$d/1.cores" "$d/3.cores" "$d/4.cores" "$d/5.cores" "$d/paleta.cores" >"$d/nao_segmento.cores"
+  sort -u "$d/1.cores" "$d/2.cores" "$d/3.cores" "$d/4.cores" "$d/paleta.cores" >"$d/nao_portal.cores"
+  grep -vxFf "$d/nao_segmento.cores" "$d/2.cores" >"$d/segmento.cores" || true
+  grep -vxFf "$d/nao_portal.cores" "$d/5.cores" >"$d/portal.cores" || true
+  [ -s "$d/segmento.cores" ] && [ -s "$d/portal.cores" ] || falha "no colour of its own for segment or portal"
+}
+
+# The 20-pixel cells of a screenshot holding at least LIMITE (0..255) of pixels in the listed
+# colours, as "column row" lines.
+celulas() {
+  local img=$1 cores=$2 limite=$3 args=() c
+  while read -r c; do args+=(-opaque "$c"); done <"$cores"
+  "$CONVERT" "$img" -alpha off -fill black -opaque "$BRANCO" -fill white "${args[@]}" \
+    -fill black +opaque white -scale 32x24\! -colorspace Gray -depth 8 txt:- |
+    awk -v l="$limite" 'NR > 1 { split($1, p, /[,:]/); v = $2; gsub(/[^0-9,]/, "", v); split(v, g, ",")
+                                 if (g[1] + 0 > l) print p[1], p[2] }' | sort -n -k2 -k1
+}
+
+# A segment covers about 40% of its cell; count a cell as the snake's from a fifth.
+cobras() { celulas "$1" "$PASTA/cores/segmento.cores" 50; }
+
+# "row first-column last-column" when the snake lies in one row, whole and out of the entrance,
+# its head no further right than column MAX; nothing otherwise.
+em_linha() {
+  awk -v max="$1" 'NR == 1 { r = $2; a = $1 } { if ($2 != r) bad = 1; if ($1 != a + NR - 1) bad = 1; b = $1; n++ }
+       END { if (!bad && n >= 5 && a >= 1 && b <= max) print r, a, b }'
+}
+
+# Pixels that hold the stars' colour in one shot and not in the other.
+estrelas_movidas() {
+  "$CONVERT" "$1" -alpha off -fill black +opaque "$BRANCO" "$PASTA/e1.png"
+  "$CONVERT" "$2" -alpha off -fill black +opaque "$BRANCO" "$PASTA/e2.png"
+  compare -metric AE "$PASTA/e1.png" "$PASTA/e2.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# A press of P shorter than the 200 ms after which a held P toggles again. Key down and up come
+# from one xdotool run: separate runs on a busy machine can stretch the hold past 200 ms.
+aperta_p() {
+  xdotool keydown p sleep 0.12 keyup p
+}
+
+# Holds P until the game is seen frozen: two shots 400 ms apart with the snake in the same cells
+# and the stars moved. A busy machine may deliver a short press between two frames, unseen, so P
+# gets three tries. Leaves the snake's cells in $PASTA/parada.txt.
+pausa_e_confere() {
+  local nome=$1 vez movidas
+  for vez in 1 2 3; do
+    aperta_p
+    e2e_captura "$PASTA/${nome}_a.png"
+    sleep 0.4
+    e2e_captura "$PASTA/${nome}_b.png"
+    cobras "$PASTA/${nome}_a.png" >"$PASTA/parada.txt"
+    cobras "$PASTA/${nome}_b.png" >"$PASTA/parada_b.txt"
+    [ -s "$PASTA/parada.txt" ] && cmp -s "$PASTA/parada.txt" "$PASTA/parada_b.txt" && break
+    echo "$nome: still moving after P press $vez: $(tr '\n' ' ' <"$PASTA/parada.txt")/ $(tr '\n' ' ' <"$PASTA/parada_b.txt")"
+  done
+  [ "$vez" = 3 ] && ! cmp -s "$PASTA/parada.txt" "$PASTA/parada_b.txt" && falha "$nome: P did not pause the game"
+  movidas=$(estrelas_movidas "$PASTA/${nome}_a.png" "$PASTA/${nome}_b.png")
+  [ "${movidas%.*}" -gt 100 ] || falha "$nome: the stars stood still while paused ($movidas pixels changed)"
+}
+
+# Holds P until the snake is seen moving again (three tries, as above).
+retoma_com_p() {
+  local vez
+  for vez in 1 2 3; do
+    aperta_p
+    e2e_captura "$PASTA/retoma_a.png"
+    sleep 0.3
+    e2e_captura "$PASTA/retoma_b.png"
+    cmp -s <(cobras "$PASTA/retoma_a.png") <(cobras "$PASTA/retoma_b.png") || return 0
+  done
+  falha "P did not resume the game"
+}
+
+# True when none of the cells "column row" given on stdin lies within three cells of the portal
+# seen in the shot (the hot zone reaches beyond the picture); false when no portal is seen.
+longe_do_portal() {
+  local caixa
+  caixa=$(celulas "$1" "$PASTA/cores/portal.cores" 0 |
+    awk 'NR == 1 { x0 = x1 = $1; y0 = y1 = $2 }
+         { if ($1 < x0) x0 = $1; if ($1 > x1) x1 = $1; if ($2 < y0) y0 = $2; if ($2 > y1) y1 = $2 }
+         END { if (NR) print x0 - 3, x1 + 3, y0 - 3, y1 + 3 }')
+  [ -n "$caixa" ] || return 1
+  awk -v caixa="$caixa" 'BEGIN { split(caixa, b, " ") }
+       $1 >= b[1] && $1 <= b[2] && $2 >= b[3] && $2 <= b[4] { perto = 1 }
+       END { exit perto }'
+}
+
+e2e_prepara
+prepara_cores
+e2e_inicia
+e2e_espera_cores
+
+virou="" motivo=""
+for tentativa in 1 2 3 4 5; do
+  # Wait for the snake to run right along one row, whole and in the open.
+  linha=""
+  for i in $(seq 1 80); do
+    e2e_captura "$PASTA/procura.png"
+    # Far from the right wall: the pause must come before the snake gets there.
+    linha=$(cobras "$PASTA/procura.png" | em_linha 12)
+    [ -n "$linha" ] && break
+  done
+  [ -n "$linha" ] || falha "the snake was never seen running along a row"
+
+  pausa_e_confere "pausa$tentativa"
+  r0="" c0="" c1=""
+  read -r r0 c0 c1 < <(em_linha 30 <"$PASTA/parada.txt")
+  # Turn where the head has seven free cells ahead: no wall, no portal. Else resume and retry.
+  seta=""
+  if [ -n "$r0" ]; then
+    if [ "$r0" -ge 8 ] && for k in 1 2 3 4 5 6 7; do echo "$c1 $((r0 - k))"; done |
+        longe_do_portal "$PASTA/pausa${tentativa}_a.png"; then
+      seta=Up; sinal=-1
+    elif [ "$r0" -le 15 ] && for k in 1 2 3 4 5 6 7; do echo "$c1 $((r0 + k))"; done |
+        longe_do_portal "$PASTA/pausa${tentativa}_a.png"; then
+      seta=Down; sinal=1
+    fi
+  fi
+  if [ -z "$seta" ]; then
+    motivo="no clear stretch ahead of the head"
+    retoma_com_p
+    continue
+  fi
+
+  # The arrow ends the pause and, from the key buffer, turns the head in the first step; P right
+  # after it stops the snake again, near where it turned (one xdotool run keeps the gap short).
+  # Frozen again means the arrow resumed and P paused; a key lost by a busy machine leaves the
+  # snake still (both lost) or running (one lost): then this try is over.
+  xdotool keydown "$seta" sleep 0.1 keyup "$seta" sleep 0.06 keydown p sleep 0.12 keyup p
+  e2e_captura "$PASTA/virada${tentativa}_a.png"
+  sleep 0.3
+  e2e_captura "$PASTA/virada${tentativa}_b.png"
+  cobras "$PASTA/virada${tentativa}_a.png" >"$PASTA/virada.txt"
+  if cmp -s "$PASTA/parada.txt" "$PASTA/virada.txt"; then
+    motivo="$seta did not resume the game"
+    retoma_com_p
+    continue
+  fi
+  if ! cmp -s "$PASTA/virada.txt" <(cobras "$PASTA/virada${tentativa}_b.png"); then
+    motivo="the snake was not seen stopped after $seta and P"
+    continue
+  fi
+  # Three or more cells in the head's column, reaching at least two rows past the old row.
+  awk -v c="$c1" -v r="$r0" -v s="$sinal" '$1 == c && ($2 - r) * s >= 0 { n++; if (($2 - r) * s >= 2) longe = 1 }
+       END { exit !(n >= 3 && longe) }' "$PASTA/virada.txt" ||
+    falha "$seta did not turn the snake: it stood at row $r0, columns $c0-$c1, and then at $(tr '\n' ' ' <"$PASTA/virada.txt")"
+  virou=$seta
+  break
+done
+[ -n "$virou" ] || falha "five tries and no turn seen; the last: $motivo"
+
+# Esc ends the run.
+e2e_segura Escape 200
+e2e_espera_fim 20
+[ "$STATUS" = 0 ] || falha "exit status $STATUS"
+echo "ok: paused, resumed and turned $virou (try $tentativa)"
