@@ -68,6 +68,11 @@ void grava_score() {
     int v = 0;
     bool abriu = le_numero(v);
     if (abriu && maximo_pontos <= v) return;
+    // A record file the player may not write stays as it is, as a plain rewrite would fail;
+    // one that may be written keeps its permissions.
+    struct stat antigo;
+    bool existe = stat(NOME_RECORDE, &antigo) == 0;
+    if (existe && faccessat(AT_FDCWD, NOME_RECORDE, W_OK, AT_EACCESS) != 0) return;
 
     char texto[16];
     int n = std::snprintf(texto, sizeof texto, "%d", maximo_pontos);
@@ -77,7 +82,8 @@ void grava_score() {
     if (fd < 0) return;
     mode_t mascara = umask(0);
     umask(mascara);
-    bool ok = fchmod(fd, 0666 & ~mascara) == 0 && escreve_tudo(fd, texto, static_cast<size_t>(n)) &&
+    mode_t modo = existe ? (antigo.st_mode & 07777) : (0666 & ~mascara);
+    bool ok = fchmod(fd, modo) == 0 && escreve_tudo(fd, texto, static_cast<size_t>(n)) &&
               fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok || std::rename(temporario, NOME_RECORDE) != 0) unlink(temporario);

@@ -249,6 +249,36 @@ TEST_F(PastaRecorde, PermissoesDeArquivoComum) {
     }
 }
 
+// A record file the player may read but not write stays as it is, like a plain rewrite that
+// fails to open; one the player may write keeps its permissions when it is rewritten.
+TEST_F(PastaRecorde, SoLeituraFicaEModoSeMantem) {
+    escreve("12");
+    fs::permissions(ARQUIVO, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(ARQUIVO, 65534, 65534), 0);
+    }
+    fs::permissions(".", fs::perms::all);
+    auto antes = identidade();
+    vimba::maximo_pontos = 20;
+    {
+        ComoOutroUsuario outro;
+        ASSERT_TRUE(outro.ok());
+        vimba::grava_score();
+    }
+    EXPECT_EQ(conteudo(), "12");
+    EXPECT_EQ(identidade(), antes);
+
+    std::remove(ARQUIVO);
+    escreve("3");
+    fs::permissions(ARQUIVO, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    vimba::grava_score();
+    EXPECT_EQ(conteudo(), "20");
+    struct stat st {};
+    ASSERT_EQ(stat(ARQUIVO, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 // ---- Failures to write ------------------------------------------------------------------------
 
 // Every way the store can fail leaves the old record whole, says nothing and returns.
