@@ -44,6 +44,7 @@ cpu_do_processo() {
 # 44100 Hz), so effects and music are mixed as with a sound card; that sink does not keep time.
 inicia_partida() {
   constroi vimba || exit 1
+  constroi patches >/dev/null 2>&1   # the music's instruments, next to the game
   export VIMBA_FONTE=$raiz VIMBA_BIN=$construcao/vimba
   source "$raiz/tests/e2e.sh"
   e2e_prepara
@@ -68,15 +69,41 @@ guia_em_quadrado() {
   done
 }
 
-# Starts the steering in the background: $GUIA_PID.
+# The scripted player, when it is built (or can be): tests/player's jogador. Empty otherwise,
+# or when VIMBA_GUIA=quadrado asks for the square.
+jogador() {
+  [ "${VIMBA_GUIA:-}" = quadrado ] && return 0
+  local j
+  for j in "${VIMBA_JOGADOR:-}" "$construcao/tests/jogador" "$construcao/tests/player/jogador"; do
+    [ -n "$j" ] && [ -x "$j" ] && { echo "$j"; return 0; }
+  done
+  constroi jogador >/dev/null 2>&1 && [ -x "$construcao/tests/jogador" ] && echo "$construcao/tests/jogador"
+  return 0
+}
+
+# Starts the steering for about $1 seconds in the background: the scripted player (which holds
+# Esc itself when its time is up) or else the square. $GUIA_PID, and $GUIA names which.
 inicia_guia() {
-  guia_em_quadrado >/dev/null 2>&1 &
+  local j
+  j=$(jogador)
+  if [ -n "$j" ]; then
+    GUIA="scripted player"
+    "$j" --dados "$PASTA/vimba.dat" --janela "$JANELA" --soak "$(( $1 + 3 ))" >"$PASTA/jogador.txt" 2>&1 &
+  else
+    GUIA="square"
+    guia_em_quadrado >/dev/null 2>&1 &
+  fi
   GUIA_PID=$!
 }
 
-# Stops the steering, holds Esc and waits for the game to end.
+# Ends the play (the player ends it itself; the square is stopped and Esc held) and waits for
+# the game to end: $STATUS.
 termina_partida() {
-  kill "$GUIA_PID" 2>/dev/null; wait "$GUIA_PID" 2>/dev/null || true
-  e2e_segura Escape 300
+  if [ "$GUIA" = square ]; then
+    kill "$GUIA_PID" 2>/dev/null; wait "$GUIA_PID" 2>/dev/null
+    e2e_segura Escape 300
+  else
+    wait "$GUIA_PID" || echo "the scripted player reported a failure: $(tail -n 2 "$PASTA/jogador.txt")" >&2
+  fi
   e2e_espera_fim 30
 }
