@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 // Under AddressSanitizer: leaks reported, with full stacks, except the library's own (sound
@@ -164,9 +165,20 @@ std::vector<Ponto> posicoes() {
 }
 
 std::string pasta_temporaria() {
+    // Every scratch folder goes when the test program ends.
+    static std::vector<std::string> feitas;
+    static const bool limpeza = [] {
+        std::atexit([] {
+            std::error_code erro;
+            for (const std::string &p : feitas) std::filesystem::remove_all(p, erro);
+        });
+        return true;
+    }();
+    (void)limpeza;
     const char *base = std::getenv("TMPDIR");
     std::string modelo = std::string(base ? base : "/tmp") + "/vimba-teste-XXXXXX";
     if (mkdtemp(modelo.data()) == nullptr) std::abort();
+    feitas.push_back(modelo);
     return modelo;
 }
 
