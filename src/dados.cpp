@@ -177,7 +177,8 @@ bool confere_lista(Leitor &l, int nivel) {
         Leitor dados{l.bytes, l.pos, l.pos + static_cast<size_t>(no_arquivo)};
         if (!l.pula(no_arquivo)) return false;
         if (descomprimido >= 0) {
-            if (!confere_conteudo(tipo, dados, nivel)) return false;
+            // The loader reads a stored chunk by its second size: both must agree.
+            if (descomprimido != no_arquivo || !confere_conteudo(tipo, dados, nivel)) return false;
         } else {
             // A chunk compressed on its own: its content is checked as the loader will unpack it.
             std::vector<unsigned char> aberto;
