@@ -158,7 +158,7 @@ for tentativa in 1 2 3 4 5; do
     continue
   fi
   if ! cmp -s "$PASTA/virada.txt" <(cobras "$PASTA/virada${tentativa}_b.png"); then
-    motivo="the snake was not seen stopped after $seta and P"
+    motivo="the snake was not seen stopped after $seta and P (the arrow did not resume, or a key was lost)"
     continue
   fi
   # Three or more cells in the head's column, reaching at least two rows past the old row.
