@@ -32,6 +32,9 @@ esperada=$(printf "Voce quebrou um novo recorde !!  \n\n O tamanho maximo agora 
 [ "$mensagem" = "$esperada" ] || falha "message was: $(printf '%s' "$mensagem" | od -c | head)"
 [ "$tamanho" -ge 17 ] || falha "the longest snake was $tamanho: fewer than three meals"
 [ "$(cat "$PASTA/vimba.hi")" = "$tamanho" ] || falha "record file holds: $(cat "$PASTA/vimba.hi")"
-# What the player read off the score line agrees with what the game reported.
-grep -q "result: .* longest=$tamanho " "$PASTA/jogador.txt" || falha "the player read another longest length"
+# What the player read off the score line agrees with the game's report (a meal in the frames
+# between its last look and Esc may add one more).
+lido=$(sed -n 's/^.*result: .* longest=\([0-9]*\) .*$/\1/p' "$PASTA/jogador.txt")
+[ -n "$lido" ] && [ "$lido" -ge 17 ] && [ "$lido" -le "$tamanho" ] && [ $((tamanho - lido)) -le 4 ] ||
+  falha "the player read a longest length of ${lido:-nothing}, the game reported $tamanho"
 echo ok

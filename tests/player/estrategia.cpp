@@ -53,6 +53,7 @@ int espaco(const Campo &campo, Celula inicio) {
 
 }  // namespace
 
+// The cell one step from `c` in direction `dir`; used by the planner and the head's tracker.
 Celula vizinha(Celula c, int dir) {
     switch (dir) {
         case ESQUERDA: return {c.x - CELULA, c.y};
@@ -62,16 +63,19 @@ Celula vizinha(Celula c, int dir) {
     }
 }
 
+// The reverse of a direction: the step the game refuses.
 int contraria(int dir) {
     static const int oposta[4] = {DIREITA, ESQUERDA, BAIXO, CIMA};
     return oposta[dir];
 }
 
+// The arrow key that asks for a direction, as an X keysym name.
 const char *tecla_de(int dir) {
     static const char *nomes[4] = {"Left", "Right", "Up", "Down"};
     return nomes[dir];
 }
 
+// Free cells straight ahead; the player pauses only with room ahead in case P is refused.
 int livre_adiante(const Campo &campo, Celula cabeca, int dir) {
     int n = 0;
     for (Celula c = vizinha(cabeca, dir); campo.dentro(c) && !campo.ocupada[c.indice()] && !campo.zona[c.indice()];
@@ -80,6 +84,7 @@ int livre_adiante(const Campo &campo, Celula cabeca, int dir) {
     return n;
 }
 
+// The next step for the head; called by the player once per step of the game.
 Escolha escolhe(const Campo &campo, Celula cabeca, int dir) {
     struct Opcao {
         Escolha e;

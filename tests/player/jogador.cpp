@@ -77,9 +77,21 @@ struct Rastro {
         auto tem = [&](Celula c) { return c.na_tela() && cobra[c.indice()]; };
         auto nova = [&](Celula c) { return c.na_tela() && cobra[c.indice()] && !anterior[c.indice()]; };
 
-        // A life begins with the snake in the entrance of the left wall, heading right.
-        if (nova(entrada) || (!conhecida && tem(entrada))) {
-            Celula c = entrada;
+        // A life begins with the snake in the entrance of the left wall, heading right; it keeps
+        // to that row until it is steered, so a first look may find it a few steps on.
+        auto na_linha = [&]() {
+            Celula c{CELULA * COLUNAS, entrada.y};
+            for (int i = 0; i < COLUNAS * LINHAS; i++)
+                if (cobra[i]) {
+                    if (i / COLUNAS != entrada.y / CELULA) return Celula{-1, -1};
+                    c.x = std::min(c.x, (i % COLUNAS) * CELULA);
+                }
+            return c;
+        };
+        Celula inicio_linha = entrada;
+        if (!nova(entrada) && !conhecida) inicio_linha = na_linha();
+        if (nova(entrada) || (!conhecida && inicio_linha.x >= 0 && tem(inicio_linha))) {
+            Celula c = inicio_linha;
             while (tem(vizinha(c, DIREITA))) c = vizinha(c, DIREITA);
             cabeca = c;
             dir = DIREITA;
@@ -164,6 +176,7 @@ struct Opcoes {
     std::string quadros;
 };
 
+// Reads the command line; exits with status 2 on anything it does not know.
 Opcoes le_opcoes(int argc, char **argv) {
     Opcoes o;
     for (int i = 1; i < argc; i++) {
@@ -238,13 +251,17 @@ int main(int argc, char **argv) {
     }
     tela.aponta();
 
+    // The new game shows its first frame in full colour for a moment, then goes black and fades
+    // in: play begins once the colours have held for a while.
     std::vector<uint32_t> px, px_parado;
-    for (double fim = agora_ms() + 20000;;) {
+    for (double fim = agora_ms() + 20000, prontas = 0;;) {
         if (!tela.captura(px)) {
             std::fprintf(stderr, "jogador: the window closed before play began\n");
             return 1;
         }
-        if (ref.cores_prontas(px.data())) break;
+        if (!ref.cores_prontas(px.data())) prontas = 0;
+        else if (prontas == 0) prontas = agora_ms();
+        else if (agora_ms() - prontas >= 150) break;
         if (agora_ms() > fim) {
             std::fprintf(stderr, "jogador: the picture never came up in the game's colours\n");
             return 1;
@@ -255,6 +272,7 @@ int main(int argc, char **argv) {
     relata("window 0x%lx in full colour; playing", tela.janela());
 
     const bool soak = opcoes.soak > 0;
+    const bool detalhes = std::getenv("JOGADOR_DETALHES") != nullptr;   // a line per step
     const double limite_ms = 1000 * (soak ? opcoes.soak : opcoes.prazo);
     const Celula entrada = ref.entrada();
     Rastro rastro;
@@ -306,6 +324,9 @@ int main(int argc, char **argv) {
             if (tamanho > 0 && l.tamanho_atual > tamanho) {
                 comidas += (l.tamanho_atual - tamanho) / 4;
                 relata("ate: length %d", l.tamanho_atual);
+            } else if (l.tamanho_atual < tamanho) {
+                relata("the length fell from %d to %d", tamanho, l.tamanho_atual);
+                memoria.grava(opcoes.quadros);
             }
             tamanho = l.tamanho_atual;
             maior = std::max(maior, tamanho);
@@ -368,6 +389,37 @@ int main(int argc, char **argv) {
                 break;
         }
 
+        // The field as the planner sees it in this frame.
+        auto monta_campo = [&]() {
+            Campo campo;
+            campo.xmin = ref.muro_w;
+            campo.xmax = LARGURA - 2 * ref.muro_w;
+            campo.ymin = ref.muro_h;
+            campo.ymax = ALTURA - 2 * ref.muro_h;
+            campo.ocupada = l.cobra;
+            campo.comprimento = std::max(l.celulas_cobra(), tamanho);
+            // While the snake is still coming out of the portal, its cells take nobody away.
+            const bool zona_ativa = passos_desde_saida >= comprimento_entrada - 1;
+            campo.zona = zona_ativa ? zona : std::vector<char>(COLUNAS * LINHAS, 0);
+            if (quer_portal) {
+                campo.alvo = zona;
+            } else {
+                campo.alvo = l.comida;
+                for (int i = 0; i < COLUNAS * LINHAS; i++)
+                    if (campo.zona[i]) campo.alvo[i] = 0;
+            }
+            return campo;
+        };
+        // The arrow that ends the pause also steers the first step after it (an arrow sent just
+        // before P may still wait in the game's key buffer: the later one decides).
+        auto retoma = [&]() {
+            const int d = escolhe(monta_campo(), rastro.cabeca, rastro.dir).dir;
+            tela.aperta(tecla_de(d));
+            soltar.push_back({tecla_de(d), agora + 80});
+            rastro.pedida = d;
+            retomada = agora;
+        };
+
         // The pause: P pressed, then the snake must hold still while the frames go on.
         bool pode_guiar = ev == PASSO || ev == SAIU;
         if (pausa == PEDIDA) {
@@ -389,10 +441,8 @@ int main(int argc, char **argv) {
                         relata("paused, but the stars did not move (%d pixels)", estrelas_pausa);
                     }
                     ultima_pausa = agora;
-                    tela.aperta(tecla_de(rastro.dir));
-                    soltar.push_back({tecla_de(rastro.dir), agora + 80});
+                    retoma();
                     pausa = RETOMANDO;
-                    retomada = agora;
                 }
             } else {
                 parados = 0;
@@ -408,9 +458,7 @@ int main(int argc, char **argv) {
                 relata("resumed with an arrow");
                 pausa = SEM_PAUSA;
             } else if (agora - retomada > 500) {
-                tela.aperta(tecla_de(rastro.dir));
-                soltar.push_back({tecla_de(rastro.dir), agora + 80});
-                retomada = agora;
+                retoma();
             }
         }
 
@@ -425,29 +473,16 @@ int main(int argc, char **argv) {
         // Steering: one arrow per step, once the whole snake is out of the entrance and the head
         // is on the field.
         if (!pode_guiar || !rastro.conhecida || rastro.transito || l.cobra[entrada.indice()]) continue;
-        Campo campo;
-        campo.xmin = ref.muro_w;
-        campo.xmax = LARGURA - 2 * ref.muro_w;
-        campo.ymin = ref.muro_h;
-        campo.ymax = ALTURA - 2 * ref.muro_h;
-        campo.ocupada = l.cobra;
-        campo.comprimento = std::max(l.celulas_cobra(), tamanho);
-        // While the snake is still coming out of the portal, its cells take nobody away.
-        const bool zona_ativa = passos_desde_saida >= comprimento_entrada - 1;
-        campo.zona = zona_ativa ? zona : std::vector<char>(COLUNAS * LINHAS, 0);
-        if (quer_portal) {
-            campo.alvo = zona;
-        } else {
-            campo.alvo = l.comida;
-            for (int i = 0; i < COLUNAS * LINHAS; i++)
-                if (campo.zona[i]) campo.alvo[i] = 0;
-        }
+        const Campo campo = monta_campo();
         const Escolha e = escolhe(campo, rastro.cabeca, rastro.dir);
+        if (detalhes)
+            relata("head (%d,%d) going %d: arrow %d, target %d steps away%s", rastro.cabeca.x, rastro.cabeca.y,
+                   rastro.dir, e.dir, e.distancia, e.portal ? ", into the portal" : "");
         tela.tecla(tecla_de(e.dir), 8);
         rastro.pedida = e.dir;
 
         if (quer_pausa && pausa == SEM_PAUSA && agora - ultima_pausa > 2000 &&
-            livre_adiante(campo, rastro.cabeca, e.dir) >= 5) {
+            livre_adiante(campo, rastro.cabeca, e.dir) >= 5 && livre_adiante(campo, rastro.cabeca, rastro.dir) >= 5) {
             tela.aperta("p");
             soltar.push_back({"p", agora_ms() + 100});
             pausa = PEDIDA;

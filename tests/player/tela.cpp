@@ -41,20 +41,27 @@ Window procura(Display *dpy, Window w, const std::string &titulo) {
 
 }  // namespace
 
+// Milliseconds on a steady clock, for the player's timing.
 double agora_ms() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Sleeps for `ms` milliseconds.
 void dorme_ms(double ms) {
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 }
 
+// Lets go of the shared image and the display.
 Tela::~Tela() {
     if (shm_) {
         auto *info = static_cast<XShmSegmentInfo *>(shm_);
         XShmDetach(d(dpy_), info);
-        XDestroyImage(static_cast<XImage *>(imagem_));
+        XSync(d(dpy_), False);
+        auto *im = static_cast<XImage *>(imagem_);
+        im->data = nullptr;     // the shared segment and its record are not Xlib's to free
+        im->obdata = nullptr;
+        XDestroyImage(im);
         shmdt(info->shmaddr);
         delete info;
     }
@@ -75,17 +82,30 @@ bool Tela::prepara_shm() {
     }
     info->shmid = shmget(IPC_PRIVATE, im->bytes_per_line * im->height, IPC_CREAT | 0600);
     if (info->shmid < 0) {
+        im->obdata = nullptr;
         XDestroyImage(im);
         delete info;
         return false;
     }
-    info->shmaddr = im->data = static_cast<char *>(shmat(info->shmid, nullptr, 0));
-    info->readOnly = False;
-    bool ligado = XShmAttach(dpy, info);
-    XSync(dpy, False);
+    void *memoria = shmat(info->shmid, nullptr, 0);
     shmctl(info->shmid, IPC_RMID, nullptr);   // freed once both sides let go
+    if (memoria == reinterpret_cast<void *>(-1)) {
+        im->obdata = nullptr;
+        XDestroyImage(im);
+        delete info;
+        return false;
+    }
+    info->shmaddr = im->data = static_cast<char *>(memoria);
+    info->readOnly = False;
+    // A server that cannot reach our memory (another machine) fails the first copy.
+    bool ligado = XShmAttach(dpy, info) && XShmGetImage(dpy, janela_, im, 0, 0, AllPlanes);
+    XSync(dpy, False);
     if (!ligado) {
+        XShmDetach(dpy, info);
+        XSync(dpy, False);
         shmdt(info->shmaddr);
+        im->data = nullptr;
+        im->obdata = nullptr;
         XDestroyImage(im);
         delete info;
         return false;
@@ -187,10 +207,13 @@ static void evento_tecla(Display *dpy, const char *nome, bool baixo) {
     XFlush(dpy);
 }
 
+// A key down, released later by the caller with solta.
 void Tela::aperta(const char *nome) { evento_tecla(d(dpy_), nome, true); }
 
+// A key up.
 void Tela::solta(const char *nome) { evento_tecla(d(dpy_), nome, false); }
 
+// A key held for `ms` milliseconds: the steering arrows and Esc.
 void Tela::tecla(const char *nome, int ms) {
     aperta(nome);
     dorme_ms(ms);

@@ -38,6 +38,7 @@ std::set<uint32_t> cores_de(BITMAP *b, const uint32_t *cor) {
 
 }  // namespace
 
+// Cells of the frame that show a segment: the visible length of the snake.
 int Leitura::celulas_cobra() const {
     return static_cast<int>(std::count(cobra.begin(), cobra.end(), 1));
 }
