@@ -1,5 +1,7 @@
-# The scripted player (jogador): plays the real game through its window with X11 and XTest; used
-# by jogador_test.sh and by the soak (tests/soak), which ./check leaves out (label "soak").
+# The scripted player (jogador), its end-to-end test's settings and the soak test.
+#
+# The player plays the real game through its window with X11 and XTest; jogador_test.sh and the
+# soak (tests/soak, label "soak", which ./check leaves out) run it.
 find_package(X11 REQUIRED)
 if(NOT TARGET X11::Xtst)
   message(FATAL_ERROR "the XTest library is missing: install libxtst-dev (tools/deps.sh check)")

@@ -1,6 +1,6 @@
-// Scripted player for Space Vimba: plays the real game through its window, knowing only the
-// window's pixels and sending only key events, and reports what it saw.
+// Scripted player for Space Vimba: plays the real game through its window and reports what it saw.
 //
+// It knows only the window's pixels and sends only key events.
 // Usage: jogador [--dados ARQ] [--janela ID] [--prazo S] [--soak S]
 //   --dados ARQ  the game's data file, for the looks of segments, food and portal (vimba.dat)
 //   --janela ID  the game's window (default: the window titled "Space Vimba")
@@ -320,13 +320,15 @@ int main(int argc, char **argv) {
         const Leitura l = ref.le(px.data());
 
         // The score line: meals show as the current length going up by four.
+        // A life starts at length 5; what the first look or a new life shows above it was eaten.
         if (l.tamanho_atual > 0) {
             if (tamanho > 0 && l.tamanho_atual > tamanho) {
                 comidas += (l.tamanho_atual - tamanho) / 4;
                 relata("ate: length %d", l.tamanho_atual);
-            } else if (l.tamanho_atual < tamanho) {
-                relata("the length fell from %d to %d", tamanho, l.tamanho_atual);
-                memoria.grava(opcoes.quadros);
+            } else if (tamanho < 0 || l.tamanho_atual < tamanho) {
+                comidas += std::max(l.tamanho_atual - 5, 0) / 4;
+                if (tamanho > 0) relata("the length fell from %d to %d", tamanho, l.tamanho_atual);
+                if (tamanho > 0) memoria.grava(opcoes.quadros);
             }
             tamanho = l.tamanho_atual;
             maior = std::max(maior, tamanho);

@@ -1,5 +1,7 @@
-// Scripted player: the game's window on the X display, read with XGetImage and fed key events
-// through the XTest extension, as a person at the keyboard would.
+// Scripted player: the game's window on the X display, its pixels read and key events sent to it.
+//
+// The pixels come from XGetImage (through shared memory when the server offers it), the keys from
+// the XTest extension, as a person at the keyboard would press them.
 #ifndef JOGADOR_TELA_H
 #define JOGADOR_TELA_H
 

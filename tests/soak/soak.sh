@@ -1,7 +1,9 @@
-# Soak: the scripted player keeps the game alive for ten minutes (VIMBA_SOAK_S seconds) in a build
-# with AddressSanitizer and LeakSanitizer, with sound and music running into a null ALSA device.
-# It must end with status 0, no error or leak report, and the game's resident memory flat after
-# the first minute (sampled from /proc every 30 s and printed).
+# Soak: the scripted player keeps a sanitized build of the game alive for ten minutes.
+#
+# The build has AddressSanitizer and LeakSanitizer; sound and music run into a null ALSA device.
+# VIMBA_SOAK_S sets the length in seconds. The run must end with status 0, no error or leak
+# report, and the game's resident memory flat after the first minute (sampled from /proc every
+# 30 s and printed).
 set -uo pipefail
 : "${VIMBA_FONTE:?}" "${VIMBA_BUILD:?}"
 DURACAO=${VIMBA_SOAK_S:-600}
@@ -15,8 +17,11 @@ ASAN_BUILD=${VIMBA_SOAK_BUILD:-$VIMBA_BUILD/soak-asan}
 echo "building the game with AddressSanitizer in $ASAN_BUILD"
 cmake -S "$VIMBA_FONTE" -B "$ASAN_BUILD" -DVIMBA_SANITIZE=ON -DVIMBA_WARNINGS=ON -DVIMBA_TESTS=OFF \
   -DVIMBA_BENCH=OFF >"$ASAN_BUILD.log" 2>&1 &&
-  cmake --build "$ASAN_BUILD" --target vimba patches -j2 >>"$ASAN_BUILD.log" 2>&1 ||
+  cmake --build "$ASAN_BUILD" --target vimba -j2 >>"$ASAN_BUILD.log" 2>&1 ||
   { cat "$ASAN_BUILD.log" >&2; echo "FALHA: the sanitized build failed" >&2; exit 1; }
+# The music's instruments, next to the game, when the asset pipeline can build them.
+cmake --build "$ASAN_BUILD" --target patches -j2 >>"$ASAN_BUILD.log" 2>&1 ||
+  echo "no patch set for the music: it will be silent"
 export VIMBA_BIN=$ASAN_BUILD/vimba
 
 source "$AQUI/../e2e.sh"
@@ -33,6 +38,8 @@ export LSAN_OPTIONS=suppressions=$AQUI/lsan.supp:print_suppressions=0
 e2e_inicia
 "$JOGADOR" --dados "$PASTA/vimba.dat" --janela "$JANELA" --soak "$DURACAO" >"$PASTA/jogador.txt" 2>&1 &
 JOGADOR_PID=$!
+# On the way out the player goes too, then the game and the scratch folder.
+trap 'kill "$JOGADOR_PID" 2>/dev/null; e2e_limpa' EXIT
 inicio=$(date +%s)
 amostras=()
 proxima=$AMOSTRA
