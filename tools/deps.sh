@@ -5,7 +5,7 @@
 set -euo pipefail
 
 jogo=(g++ make cmake pkg-config liballegro4-dev freepats x11-utils)
-testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick libxtst-dev libx11-dev
+testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick libxtst-dev libxext-dev libx11-dev
         clang libclang-rt-14-dev)
 
 case "${1:-play}" in
