@@ -191,23 +191,21 @@ bool confere_lista(Leitor &l, int nivel) {
     return true;
 }
 
-const char *nome_tipo(int i) {
-    switch (i) {
-        case SOM_COMER: case SOM_MURO: case SOM_MORDIDA: case SOM_PORTAL: return "um som (SAMP)";
-        case MUSICA: return "uma musica (MIDI)";
-        case PALETA: return "uma paleta (PAL)";
-        default: return "uma imagem (BMP)";
-    }
-}
-
-int tipo_esperado(int i) {
-    switch (i) {
-        case SOM_COMER: case SOM_MURO: case SOM_MORDIDA: case SOM_PORTAL: return DAT_SAMPLE;
-        case MUSICA: return DAT_MIDI;
-        case PALETA: return DAT_PALETTE;
-        default: return DAT_BITMAP;
-    }
-}
+// What each object of the game must be: its datafile type, and how a message names it.
+struct Esperado {
+    int tipo;
+    const char *nome;
+};
+const Esperado SOM = {DAT_SAMPLE, "um som (SAMP)"};
+const Esperado IMAGEM = {DAT_BITMAP, "uma imagem (BMP)"};
+const Esperado ESPERADOS[NUM_OBJETOS] = {
+    SOM,                                    // SOM_COMER
+    IMAGEM, IMAGEM, IMAGEM, IMAGEM, IMAGEM, // BMP_MURO .. BMP_PORTAL
+    SOM, SOM,                               // SOM_MURO, SOM_MORDIDA
+    {DAT_MIDI, "uma musica (MIDI)"},        // MUSICA
+    {DAT_PALETTE, "uma paleta (PAL)"},      // PALETA
+    SOM,                                    // SOM_PORTAL
+};
 
 }  // namespace
 
@@ -240,9 +238,9 @@ bool confere_objetos(DATAFILE *d, char *erro, int tamanho_erro) {
         return false;
     }
     for (int i = 0; i < NUM_OBJETOS; i++) {
-        if (d[i].type != tipo_esperado(i) || d[i].dat == nullptr) {
+        if (d[i].type != ESPERADOS[i].tipo || d[i].dat == nullptr) {
             std::snprintf(erro, tamanho_erro, "O objeto %d do arquivo \"vimba.dat\" deveria ser %s.   ", i,
-                          nome_tipo(i));
+                          ESPERADOS[i].nome);
             return false;
         }
     }

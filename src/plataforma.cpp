@@ -1,6 +1,7 @@
 // Presentation and platform: the library brought up and down, and each frame drawn and paced.
 #include "vimba.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -23,9 +24,14 @@ static const char MSG_SEM_DADOS[] = "O arquivo \"vimba.dat\" nao foi encontrado.
 static const char MSG_RECORDE[] = "Voce quebrou um novo recorde !!  \n\n O tamanho maximo agora e'  %d.   ";
 static const char MSG_FIM[] = "Seu recorde nessa partida foi  %d.  \n\n    O tamanho maximo e'  %d.   ";
 
-// The score line: x, colour and format of each of its four texts.
-constexpr int LINHA_PLACAR = 30;
+// The score line.
+constexpr int LINHA_PLACAR = 30;     // y of its four texts, pixels
+constexpr int COR_RECORDE = 25;      // palette index of "Tamanho maximo"
+constexpr int COR_TAMANHO = 35;      //   of "Tamanho atual"
+constexpr int COR_PONTOS = 45;       //   of "Pontos"
+constexpr int COR_TEMPO = 55;        //   of "Tempo"
 constexpr int COR_FUNDO_TEXTO = 0;   // opaque text background, as the old text mode drew it
+constexpr int MENOS_ESTRELAS = 25;   // each star layer has this many fewer than the one before
 
 // A coordinate this far out can show no part of any sprite; such draws are skipped, which also
 // keeps the transit trail's large values away from the library's fixed-point arithmetic.
@@ -98,13 +104,24 @@ void finaliza() {
 // Scatters the white stars of both layers and rewinds their scroll; called by the new game.
 void semeia_estrelas() {
     for (int i = 0; i < 2; i++) {
-        for (int n = 0; n < ESTRELAS - 25 * i; n++) {
+        for (int n = 0; n < ESTRELAS - MENOS_ESTRELAS * i; n++) {
             int sx = std::rand() % LARGURA_TELA;
             int sy = std::rand() % ALTURA_TELA;
             putpixel(fundo[i], sx, sy, COR_ESTRELA);
         }
         y[i] = 0;
     }
+}
+
+// Draws one text of the score line; called by atualiza. It is formatted on the stack because the
+// library's own printf allocates on every call.
+__attribute__((format(printf, 3, 4))) static void placar(int x, int cor, const char *formato, ...) {
+    char texto[64];
+    va_list valores;
+    va_start(valores, formato);
+    std::vsnprintf(texto, sizeof texto, formato, valores);
+    va_end(valores);
+    textout_ex(buffer, font, texto, x, LINHA_PLACAR, cor, COR_FUNDO_TEXTO);
 }
 
 // True when a sprite at (x, y) lies so far off the window that nothing of it can show.
@@ -122,17 +139,11 @@ void atualiza() {
 
     stretch_sprite(buffer, imagem(BMP_FUNDO), w, h, LARGURA_TELA - w, ALTURA_TELA - h);
 
-    // The C library formats into a stack buffer: the library's own printf allocates on every call.
     const int segundos = tempo.load(std::memory_order_relaxed);
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "Tamanho maximo : %3d", maximo_pontos);
-    textout_ex(buffer, font, texto, 40, LINHA_PLACAR, 25, COR_FUNDO_TEXTO);
-    std::snprintf(texto, sizeof texto, "Tamanho atual : %2d", tamanho_vimba);
-    textout_ex(buffer, font, texto, 220, LINHA_PLACAR, 35, COR_FUNDO_TEXTO);
-    std::snprintf(texto, sizeof texto, "Pontos : %2d", pontos);
-    textout_ex(buffer, font, texto, 390, LINHA_PLACAR, 45, COR_FUNDO_TEXTO);
-    std::snprintf(texto, sizeof texto, "Tempo : %02d:%02d", segundos / 60, segundos % 60);
-    textout_ex(buffer, font, texto, 500, LINHA_PLACAR, 55, COR_FUNDO_TEXTO);
+    placar(40, COR_RECORDE, "Tamanho maximo : %3d", maximo_pontos);
+    placar(220, COR_TAMANHO, "Tamanho atual : %2d", tamanho_vimba);
+    placar(390, COR_PONTOS, "Pontos : %2d", pontos);
+    placar(500, COR_TEMPO, "Tempo : %02d:%02d", segundos / 60, segundos % 60);
 
     for (int i = 0; i < 2; i++) {
         draw_sprite(buffer, fundo[i], 0, y[i]);

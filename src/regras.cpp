@@ -102,6 +102,7 @@ static int direcao_da_tecla(int scancode) {
     }
 }
 
+// The direction that reverses the given one.
 static int oposta(int direcao) {
     static const int opostas[] = {DIREITA, ESQUERDA, BAIXO, CIMA};
     return opostas[direcao];
@@ -196,18 +197,25 @@ int verifica_colisao() {
 
 // ---- Placement of food and portal ---------------------------------------
 
-// -1 when an image at (x, y) overlaps any node of the snake, head to tail.
-static int sobre_vimba(BITMAP *img, int x, int y) {
+// True when an image at (x, y) overlaps any node of the snake, head to tail. The overlap test is
+// symmetric, so the order of its two images does not matter.
+static bool sobre_vimba(BITMAP *img, int x, int y) {
     for (segmento *s = inicio; s != nullptr; s = s->proximo)
-        if (colisao(img, x, y, imagem(BMP_SEGMENTO), s->x, s->y) == SIM) return SIM;
-    return NAO;
+        if (colisao(img, x, y, imagem(BMP_SEGMENTO), s->x, s->y) == SIM) return true;
+    return false;
+}
+
+// True when an image at (x, y) overlaps any food item but item `exceto`, in index order.
+static bool sobre_comida(BITMAP *img, int x, int y, int exceto) {
+    for (int j = 0; j < NUM_COMIDAS; j++)
+        if (j != exceto && colisao(img, x, y, imagem(BMP_COMIDA), comida[j].x, comida[j].y) == SIM) return true;
+    return false;
 }
 
 // Draws grid candidates for food item i until one is free, or parks the item after 101 tries;
 // called by the new game and by the meal.
 void gera_comida(int i) {
     BITMAP *c = imagem(BMP_COMIDA);
-    BITMAP *p = imagem(BMP_PORTAL);
     int w = imagem(BMP_MURO)->w, h = imagem(BMP_MURO)->h;
     int contados = 0;
     for (;;) {
@@ -215,14 +223,8 @@ void gera_comida(int i) {
         comida[i].y = rand() % (ALTURA_TELA - 3 * h) + 2 * h;
         int x = comida[i].x, y = comida[i].y;
         if (x % GRADE != 0 || y % GRADE != 0) continue;
-        bool rejeitada = sobre_vimba(c, x, y) == SIM;
-        for (int j = 0; j < NUM_COMIDAS; j++) {
-            if (j != i && colisao(c, x, y, c, comida[j].x, comida[j].y) == SIM) {
-                rejeitada = true;
-                break;
-            }
-        }
-        if (colisao(c, x, y, p, portal.x, portal.y) == SIM) rejeitada = true;
+        bool rejeitada = sobre_vimba(c, x, y) || sobre_comida(c, x, y, i) ||
+                         colisao(c, x, y, imagem(BMP_PORTAL), portal.x, portal.y) == SIM;
         if (contados++ > TOLERANCIA_COMIDA) {
             comida[i] = {ESTACIONADA, ESTACIONADA};
             return;
@@ -234,20 +236,7 @@ void gera_comida(int i) {
 // True when the portal at its current place clears the snake and every food item.
 static bool portal_livre() {
     BITMAP *p = imagem(BMP_PORTAL);
-    bool livre = true;
-    for (segmento *s = inicio; s != nullptr; s = s->proximo) {
-        if (colisao(imagem(BMP_SEGMENTO), s->x, s->y, p, portal.x, portal.y) == SIM) {
-            livre = false;
-            break;
-        }
-    }
-    for (const coordenada &c : comida) {
-        if (colisao(imagem(BMP_COMIDA), c.x, c.y, p, portal.x, portal.y) == SIM) {
-            livre = false;
-            break;
-        }
-    }
-    return livre;
+    return !sobre_vimba(p, portal.x, portal.y) && !sobre_comida(p, portal.x, portal.y, -1);
 }
 
 // Draws portal candidates until one lies on its grid and is free; called by the new game and the
