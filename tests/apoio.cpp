@@ -107,6 +107,25 @@ void para_sons() {
     for (SAMPLE *s : sons_tocando()) stop_sample(s);
 }
 
+bool som_instalado() {
+    static const bool ok = instala_som(pasta_temporaria() + "/captura.raw");
+    return ok;
+}
+
+std::string som_tocando() {
+    using namespace vimba;
+    std::string nomes;
+    for (SAMPLE *s : sons_tocando()) {
+        std::string nome = "?";
+        if (s == som(SOM_COMER)) nome = "comer";
+        if (s == som(SOM_MURO)) nome = "muro";
+        if (s == som(SOM_MORDIDA)) nome = "mordida";
+        if (s == som(SOM_PORTAL)) nome = "portal";
+        nomes += (nomes.empty() ? "" : "+") + nome;
+    }
+    return nomes;
+}
+
 DATAFILE *dados_falsos(const Tamanhos &t) {
     libera_falsos();
     using namespace vimba;

@@ -28,6 +28,13 @@ bool instala_som(const std::string &captura);
 std::vector<SAMPLE *> sons_tocando();
 void para_sons();
 
+// Sound installed once per test program, into a scratch capture file; true when a driver came up.
+bool som_instalado();
+
+// The effects of vimba::arquivo playing now, by name ("comer", "muro", "mordida", "portal"; "?"
+// for another sample), joined by "+"; "" for silence.
+std::string som_tocando();
+
 // Sizes of the stand-in images; the shipped ones by default.
 struct Tamanhos {
     int muro_w = 20, muro_h = 20;

@@ -13,26 +13,8 @@ using namespace vimba;
 
 namespace {
 
-// Sound is installed once per test program, writing into a scratch capture file.
-bool som_instalado() {
-    static const bool ok = apoio::instala_som(apoio::pasta_temporaria() + "/captura.raw");
-    return ok;
-}
-
-// The effect playing after a rule ran: "comer", "muro", "mordida", "portal", "" for silence,
-// or a list when several play.
-std::string som_tocando() {
-    std::string nomes;
-    for (SAMPLE *s : apoio::sons_tocando()) {
-        std::string nome = "?";
-        if (s == som(SOM_COMER)) nome = "comer";
-        if (s == som(SOM_MURO)) nome = "muro";
-        if (s == som(SOM_MORDIDA)) nome = "mordida";
-        if (s == som(SOM_PORTAL)) nome = "portal";
-        nomes += (nomes.empty() ? "" : "+") + nome;
-    }
-    return nomes;
-}
+using apoio::som_instalado;
+using apoio::som_tocando;
 
 BITMAP *caixa(int w, int h) { return create_bitmap_ex(8, w, h); }
 

@@ -17,24 +17,8 @@ namespace {
 
 constexpr int S = 20;  // one step of the 20-pixel segment
 
-bool som_instalado() {
-    static const bool ok = apoio::instala_som(apoio::pasta_temporaria() + "/captura.raw");
-    return ok;
-}
-
-// The effect playing now ("" for none), as in the hazard tests.
-std::string som_tocando() {
-    std::string nomes;
-    for (SAMPLE *s : apoio::sons_tocando()) {
-        std::string nome = "?";
-        if (s == som(SOM_COMER)) nome = "comer";
-        if (s == som(SOM_MURO)) nome = "muro";
-        if (s == som(SOM_MORDIDA)) nome = "mordida";
-        if (s == som(SOM_PORTAL)) nome = "portal";
-        nomes += (nomes.empty() ? "" : "+") + nome;
-    }
-    return nomes;
-}
+using apoio::som_instalado;
+using apoio::som_tocando;
 
 // A cell of the transit tables: k steps to the right of A (the head's cell before the hot zone)
 // or of C (the new portal's exit cell), or trail point T(k).
