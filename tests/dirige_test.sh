@@ -40,10 +40,10 @@ celulas() {
 cobras() { celulas "$1" "$PASTA/cores/segmento.cores" 50; }
 
 # "row first-column last-column" when the snake lies in one row, whole and out of the entrance,
-# its head no further right than column MAX; nothing otherwise.
+# its head in columns MIN to MAX; nothing otherwise.
 em_linha() {
-  awk -v max="$1" 'NR == 1 { r = $2; a = $1 } { if ($2 != r) bad = 1; if ($1 != a + NR - 1) bad = 1; b = $1; n++ }
-       END { if (!bad && n >= 5 && a >= 1 && b <= max) print r, a, b }'
+  awk -v min="$1" -v max="$2" 'NR == 1 { r = $2; a = $1 } { if ($2 != r) bad = 1; if ($1 != a + NR - 1) bad = 1; b = $1; n++ }
+       END { if (!bad && n >= 5 && a >= 1 && b >= min && b <= max) print r, a, b }'
 }
 
 # Pixels that hold the stars' colour in one shot and not in the other.
@@ -92,14 +92,14 @@ retoma_com_p() {
   falha "P did not resume the game"
 }
 
-# True when none of the cells "column row" given on stdin lies within three cells of the portal
+# True when none of the cells "column row" given on stdin lies within two cells of the portal
 # seen in the shot (the hot zone reaches beyond the picture); false when no portal is seen.
 longe_do_portal() {
   local caixa
   caixa=$(celulas "$1" "$PASTA/cores/portal.cores" 0 |
     awk 'NR == 1 { x0 = x1 = $1; y0 = y1 = $2 }
          { if ($1 < x0) x0 = $1; if ($1 > x1) x1 = $1; if ($2 < y0) y0 = $2; if ($2 > y1) y1 = $2 }
-         END { if (NR) print x0 - 3, x1 + 3, y0 - 3, y1 + 3 }')
+         END { if (NR) print x0 - 2, x1 + 2, y0 - 2, y1 + 2 }')
   [ -n "$caixa" ] || return 1
   awk -v caixa="$caixa" 'BEGIN { split(caixa, b, " ") }
        $1 >= b[1] && $1 <= b[2] && $2 >= b[3] && $2 <= b[4] { perto = 1 }
@@ -113,26 +113,27 @@ e2e_espera_cores
 
 virou="" motivo=""
 for tentativa in 1 2 3 4 5; do
-  # Wait for the snake to run right along one row, whole and in the open.
+  # Wait for the snake to run right along one row, whole and in the open, its head a little
+  # further right at each try (a portal beside the row blocks the turn at some columns only), and
+  # far from the right wall: the pause must come before the snake gets there.
   linha=""
-  for i in $(seq 1 80); do
+  for i in $(seq 1 120); do
     e2e_captura "$PASTA/procura.png"
-    # Far from the right wall: the pause must come before the snake gets there.
-    linha=$(cobras "$PASTA/procura.png" | em_linha 12)
+    linha=$(cobras "$PASTA/procura.png" | em_linha $((3 * tentativa + 2)) $((3 * tentativa + 7)))
     [ -n "$linha" ] && break
   done
   [ -n "$linha" ] || falha "the snake was never seen running along a row"
 
   pausa_e_confere "pausa$tentativa"
   r0="" c0="" c1=""
-  read -r r0 c0 c1 < <(em_linha 30 <"$PASTA/parada.txt")
-  # Turn where the head has seven free cells ahead: no wall, no portal. Else resume and retry.
+  read -r r0 c0 c1 < <(em_linha 1 30 <"$PASTA/parada.txt")
+  # Turn where the head has five free cells ahead: no wall, no portal. Else resume and retry.
   seta=""
   if [ -n "$r0" ]; then
-    if [ "$r0" -ge 8 ] && for k in 1 2 3 4 5 6 7; do echo "$c1 $((r0 - k))"; done |
+    if [ "$r0" -ge 6 ] && for k in 1 2 3 4 5; do echo "$c1 $((r0 - k))"; done |
         longe_do_portal "$PASTA/pausa${tentativa}_a.png"; then
       seta=Up; sinal=-1
-    elif [ "$r0" -le 15 ] && for k in 1 2 3 4 5 6 7; do echo "$c1 $((r0 + k))"; done |
+    elif [ "$r0" -le 17 ] && for k in 1 2 3 4 5; do echo "$c1 $((r0 + k))"; done |
         longe_do_portal "$PASTA/pausa${tentativa}_a.png"; then
       seta=Down; sinal=1
     fi
