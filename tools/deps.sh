@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs: `deps.sh play` for building and playing,
-# `deps.sh check` for the tests as well. As root it runs apt-get; otherwise it prints the one
+# `deps.sh windows` for the Windows build (tools/windows.sh), `deps.sh check` for the tests and the
+# Windows build. As root it runs apt-get; otherwise it prints the one
 # command to run and fails.
 set -euo pipefail
 
@@ -10,8 +11,9 @@ testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick libxtst-dev
 
 case "${1:-play}" in
   play) pacotes=("${jogo[@]}") ;;
-  check) pacotes=("${jogo[@]}" "${testes[@]}") ;;
-  *) echo "usage: $0 [play|check]" >&2; exit 2 ;;
+  windows) pacotes=("${windows[@]}") ;;
+  check) pacotes=("${jogo[@]}" "${testes[@]}" "${windows[@]}") ;;
+  *) echo "usage: $0 [play|windows|check]" >&2; exit 2 ;;
 esac
 
 faltam=()
