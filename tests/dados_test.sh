@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The committed assets are reproducible: the generator rewrites data/fontes and the icon byte for
+# The committed assets are reproducible: the generator rewrites data/fontes and the icons byte for
 # byte, and tools/faz_dat.sh rebuilds data/vimba.dat from data/fontes byte for byte.
 set -uo pipefail
 : "${VIMBA_FONTE:?}" "${VIMBA_BUILD:?}"
@@ -24,7 +24,7 @@ done
 for f in "$VIMBA_FONTE"/data/fontes/*; do
   [ -e "$tmp/fontes/$(basename "$f")" ] || falha "data/fontes/$(basename "$f") is not made by the generator"
 done
-for f in vimba.ico icone.xpm; do
+for f in vimba.ico icone.xpm icone32.png icone128.png; do
   cmp -s "$tmp/src/$f" "$VIMBA_FONTE/src/$f" || falha "src/$f differs from the generator's output"
 done
 
