@@ -3,6 +3,8 @@
 // The library's loader trusts every size it reads, so a truncated or damaged file can crash it.
 // Here the file is walked chunk by chunk (through the library's own packfile reader, which also
 // undoes whole-file compression) and every declared size is checked against the bytes present.
+// The library also trusts what it plays: the music's events, the palette, the samples' headers;
+// those are checked here too, against what the library does with them.
 #include "vimba.h"
 
 #include <allegro/lzss.h>
@@ -21,6 +23,24 @@ constexpr int MAX_ANINHAMENTO = 8;      // nested datafiles deeper than this are
 constexpr int MURO_MAX_LARGURA = 320;   // food ranges are empty for wider wall tiles
 constexpr int MURO_MAX_ALTURA = 160;    // ... and for taller ones
 
+constexpr int COMPONENTE_MAX = 63;      // palette components are 6-bit
+constexpr int SOM_FREQ_MIN = 1000;      // Hz; slower samples never move at the mixer's rates
+
+constexpr int MIDI_MAX_VARIAVEL = 4;    // bytes of a delta time or a length
+constexpr int MIDI_STATUS = 0x80;       // bytes from here up are status bytes, below it data
+constexpr int MIDI_SISTEMA = 0xF0;      // status bytes from here up are not channel messages
+constexpr int MIDI_SYSEX = 0xF0;
+constexpr int MIDI_SYSEX_FIM = 0xF7;
+constexpr int MIDI_META = 0xFF;
+constexpr int META_FIM_TRILHA = 0x2F;
+constexpr int META_ANDAMENTO = 0x51;
+constexpr int BYTES_ANDAMENTO = 3;      // the player reads a tempo's three bytes, whatever its length
+constexpr int NOTA_LIGA = 0x9;          // note-on, the high half of its status byte
+constexpr int PROGRAMA = 0xC;           // program change: one data byte
+constexpr int PRESSAO_CANAL = 0xD;      // channel aftertouch: one data byte
+constexpr int CANAL_PERCUSSAO = 9;      // its notes pick a drum, not a pitch
+constexpr int NOTA_MELODICA_MIN = 2;    // a pitch bend takes a note down by up to two
+
 // A cursor over the decoded file; every read fails cleanly past the end.
 struct Leitor {
     const std::vector<unsigned char> &bytes;
@@ -34,6 +54,11 @@ struct Leitor {
                      (uint32_t(bytes[pos + 2]) << 8) | uint32_t(bytes[pos + 3]);
         v = static_cast<int32_t>(u);
         pos += 4;
+        return true;
+    }
+    bool le8(int &v) {
+        if (!sobra(1)) return false;
+        v = bytes[pos++];
         return true;
     }
     bool le16(int &v) {
@@ -117,6 +142,99 @@ int bytes_por_pixel(int bits) {
     }
 }
 
+// Reads a MIDI variable-length number: seven bits a byte, the high bit set on all but the last.
+bool le_variavel(Leitor &l, uint32_t &v) {
+    v = 0;
+    for (int i = 0; i < MIDI_MAX_VARIAVEL; i++) {
+        int b;
+        if (!l.le8(b)) return false;
+        v = (v << 7) | (b & 0x7F);
+        if (b < 0x80) return true;
+    }
+    return false;  // the library's reader would go on past four bytes with no bound
+}
+
+// Walks one track of a tune from its first byte to its last as the library's player and its
+// instrument scan will, proving both stay inside it; `tiques` gets the track's length in ticks.
+bool confere_trilha(Leitor l, int64_t &tiques) {
+    // The instrument scan reads a track's first byte as an event: a one-byte delta time is then
+    // skipped as a delay, a longer one would set the scan reading the events out of step.
+    if (!l.sobra(1) || l.bytes[l.pos] >= MIDI_STATUS) return false;
+    int corrente = 0;  // running status
+    uint32_t delta;
+    if (!le_variavel(l, delta)) return false;
+    tiques = delta;
+    for (;;) {
+        // Only an end-of-track meta event stops the player: without one it reads on past the track.
+        int evento, dado;
+        if (!l.le8(evento)) return false;
+        int lidos = 0;  // data bytes of the event already read
+        int primeiro = -1;
+        if (evento < MIDI_STATUS) {
+            // Running status before any status byte: both walkers take the byte as an event 0.
+            if (corrente == 0) return false;
+            primeiro = evento;
+            evento = corrente;
+            lidos = 1;
+        } else if (evento < MIDI_SISTEMA) {
+            corrente = evento;
+        }
+        if (evento < MIDI_SISTEMA) {
+            const int tipo = evento >> 4;
+            const int precisa = tipo == PROGRAMA || tipo == PRESSAO_CANAL ? 1 : 2;
+            for (; lidos < precisa; lidos++) {
+                // The instrument scan marks patches[byte] and drums[byte], 128-entry arrays on its
+                // stack; the player indexes per-note and per-patch tables of 128 by these bytes.
+                if (!l.le8(dado) || dado >= MIDI_STATUS) return false;
+                if (primeiro < 0) primeiro = dado;
+            }
+            // The synthesizer looks a note up in a frequency table from note - 2 (a full
+            // downward pitch bend) on: a melodic note below 2 would read before the table.
+            if (tipo == NOTA_LIGA && (evento & 0x0F) != CANAL_PERCUSSAO && primeiro < NOTA_MELODICA_MIN)
+                return false;
+        } else if (evento == MIDI_SYSEX || evento == MIDI_SYSEX_FIM) {
+            // Both walkers skip a sysex by its length, never comparing it with the track's end.
+            uint32_t n;
+            if (!le_variavel(l, n) || !l.pula(n)) return false;
+        } else if (evento == MIDI_META) {
+            int tipo;
+            uint32_t n;
+            if (!l.le8(tipo) || tipo >= MIDI_STATUS || !le_variavel(l, n) || !l.pula(n)) return false;
+            if (tipo == META_ANDAMENTO && n < BYTES_ANDAMENTO) return false;
+            // The player stops at the end-of-track event, the instrument scan at the track's end;
+            // both must agree, or the player reads on past the track.
+            if (tipo == META_FIM_TRILHA) return l.pos == l.fim;
+        } else {
+            return false;  // system messages have no place in a MIDI file; the library guesses their length
+        }
+        if (!le_variavel(l, delta)) return false;
+        tiques += delta;
+        // The player counts beats in an int.
+        if (tiques > INT32_MAX) return false;
+    }
+}
+
+// Checks a tune as the datafile loader reads it (its division, then 32 tracks, each a length and
+// its bytes) and as play_midi will play it, looped.
+bool confere_musica(Leitor &l) {
+    int divisoes;
+    // The player divides by the division (SIGFPE at 0).
+    if (!l.le16(divisoes) || (divisoes & 0xFFFF) == 0) return false;
+    bool dura = false;
+    for (int t = 0; t < MIDI_TRACKS; t++) {
+        int32_t len;
+        if (!l.le32(len) || len < 0) return false;
+        if (len == 0) continue;  // the loader leaves the track out
+        Leitor trilha{l.bytes, l.pos, l.pos + static_cast<size_t>(len)};
+        int64_t tiques = 0;
+        if (!l.pula(len) || !confere_trilha(trilha, tiques)) return false;
+        if (tiques > 0) dura = true;
+    }
+    // A looped tune that ends in its first tick restarts inside the player's timer callback
+    // forever, holding the library's timer thread.
+    return dura;
+}
+
 // Checks the payload of one uncompressed object against what its loader will read from it.
 bool confere_conteudo(int32_t tipo, Leitor l, int nivel) {
     switch (tipo) {
@@ -138,14 +256,27 @@ bool confere_conteudo(int32_t tipo, Leitor l, int nivel) {
             int canais = bits < 0 ? 2 : 1;
             if (bits < 0) bits = -bits;
             if ((bits != 8 && bits != 16) || len < 0) return false;
+            // The mixer reads a sample's first frame before it compares the position with the
+            // length: an empty sample is read past its end.
+            if (len == 0) return false;
+            // The mixer steps rate * 256 / its own rate per output frame, a whole number: below
+            // the minimum the step is 0 and the voice sounds forever.
+            if ((freq & 0xFFFF) < SOM_FREQ_MIN) return false;
             return l.sobra(static_cast<size_t>(len) * (bits / 8) * canais);
         }
-        case DAT_MIDI: {
-            int divisoes;
-            if (!l.le16(divisoes)) return false;
-            for (int t = 0; t < MIDI_TRACKS; t++) {
-                int32_t len;
-                if (!l.le32(len) || !l.pula(len)) return false;
+        case DAT_MIDI:
+            return confere_musica(l);
+        case DAT_PALETTE: {
+            // The loader keeps a palette's chunk as it is, however short: set_palette copies a
+            // whole PALETTE (256 RGB entries) from it, reading past a shorter one.
+            if (!l.sobra(sizeof(PALETTE))) return false;
+            // A component above 63: the Windows drivers index their 64-entry scale table by it,
+            // the X colour conversion shifts it into the next colour's bits. (The fourth byte of
+            // each entry is padding, never read.)
+            for (int c = 0; c < PAL_SIZE; c++) {
+                const size_t entrada = l.pos + c * sizeof(RGB);
+                for (size_t k = 0; k < 3; k++)
+                    if (l.bytes[entrada + k] > COMPONENTE_MAX) return false;
             }
             return true;
         }
@@ -154,7 +285,7 @@ bool confere_conteudo(int32_t tipo, Leitor l, int nivel) {
         case DAT_PATCH:
             return false;  // loaders the game never needs; not worth trusting with odd data
         default:
-            return true;   // palettes read fixed bytes; unknown types load as raw bytes
+            return true;   // unknown types load as raw bytes
     }
 }
 

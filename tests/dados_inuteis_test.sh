@@ -34,7 +34,8 @@ wav() {
 pcx() { /usr/bin/convert -size "$2" "xc:$3" -type Palette -colors 256 "PCX:$FONTES/$1" || falha "convert $1"; }
 
 wav comer.wav 800; wav muro.wav 900; wav mordida.wav 1000; wav portal.wav 1100; wav outro.wav 1200
-printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\4\0\377\57\0' >"$FONTES/musica.mid"
+# A tune of one beat: the game refuses one that ends in its first tick (looped, it never yields).
+printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\4\140\377\57\0' >"$FONTES/musica.mid"
 pcx muro.pcx 20x20 'rgb(200,40,40)'
 pcx segmento.pcx 20x20 'rgb(40,200,40)'
 pcx comida.pcx 20x20 'rgb(220,220,40)'
