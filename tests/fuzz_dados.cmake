@@ -20,10 +20,11 @@ if(VIMBA_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # VIMBA_ALLEGRO_FUZZ: a static copy of the library built with the sanitizers (see the README),
   # so that the fuzzer also sees inside it; else the installed library.
   set(VIMBA_ALLEGRO_FUZZ "" CACHE FILEPATH "Sanitized static liballeg.a for the data file fuzzer")
+  set(VIMBA_ALLEGRO_FUZZ_INCLUDE "" CACHE STRING "Its include folders (source and build), ;-separated")
   if(VIMBA_ALLEGRO_FUZZ)
     target_include_directories(fuzz_dados BEFORE PRIVATE ${VIMBA_ALLEGRO_FUZZ_INCLUDE})
     target_compile_definitions(fuzz_dados PRIVATE ALLEGRO_STATICLINK)
-    target_link_libraries(fuzz_dados PRIVATE ${VIMBA_ALLEGRO_FUZZ} X11 Xext Xpm Xxf86vm Xcursor asound m dl pthread)
+    target_link_libraries(fuzz_dados PRIVATE ${VIMBA_ALLEGRO_FUZZ} X11 Xext Xpm Xxf86vm Xcursor m dl pthread)
   else()
     target_link_libraries(fuzz_dados PRIVATE PkgConfig::ALLEGRO)
   endif()

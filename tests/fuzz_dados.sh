@@ -19,11 +19,12 @@ cp "$VIMBA_FONTE/data/vimba.dat" "$TRABALHO/sementes/inteiro.dat"
 dat_ -n0 -s1 -c1 "$TRABALHO/sementes/objetos.dat" >/dev/null
 dat_ -n0 -s1 -c2 "$TRABALHO/sementes/inteiro.dat" >/dev/null
 cd "$TRABALHO"
+# Inside the sanitized library (when the build uses one) every report but the known harmless ones
+# ends the run.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$VIMBA_FONTE/tests/fuzz_dados.supp
 echo "fuzzing with $ALVO $*"
 # One process on one core; an input that runs past 30 s counts as a hang.
 "$ALVO" "$TRABALHO/corpus" "$TRABALHO/sementes" "$VIMBA_FONTE/tests/corpus_dados" \
   -dict="$VIMBA_FONTE/tests/fuzz_dados.dict" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$TRABALHO/falha-" "$@" 2>&1 | tee "$TRABALHO/ultimo.log" | grep -v "^#[0-9]*\s*\(NEW\|REDUCE\)" || true
-status=${PIPESTATUS[0]}
-tail -n 20 "$TRABALHO/ultimo.log" | grep -E "^#|stat::|DONE" || true
-exit "$status"
+  -artifact_prefix="$TRABALHO/falha-" "$@" 2>&1 | tee "$TRABALHO/ultimo.log" | grep -v "^#[0-9]*\s*\(NEW\|REDUCE\)"
+exit "${PIPESTATUS[0]}"
