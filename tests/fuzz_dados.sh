@@ -1,7 +1,8 @@
 # Runs the data file fuzzer (build with clang and -DVIMBA_FUZZ=ON): its arguments go to libFuzzer
-# (-runs=N or -max_total_time=S). Seeds: the shipped file, the same recompressed by the library's
-# dat tool object by object and whole, and the committed regression corpus; the corpus grown is
-# kept in $VIMBA_BUILD/fuzz_dados between runs. A crash leaves its input there as falha-*.
+# (-runs=N or -max_total_time=S). Seeds: the shipped file and the corpus' small file, each also
+# recompressed by the library's dat tool object by object and whole, and the committed regression
+# corpus; the corpus grown is kept in $VIMBA_BUILD/fuzz_dados between runs. A crash leaves its
+# input there as falha-*.
 set -euo pipefail
 : "${VIMBA_FONTE:?}" "${VIMBA_BUILD:?}"
 # The library needs an X display: a virtual one when none is given.
@@ -18,6 +19,12 @@ cp "$VIMBA_FONTE/data/vimba.dat" "$TRABALHO/sementes/objetos.dat"
 cp "$VIMBA_FONTE/data/vimba.dat" "$TRABALHO/sementes/inteiro.dat"
 dat_ -n0 -s1 -c1 "$TRABALHO/sementes/objetos.dat" >/dev/null
 dat_ -n0 -s1 -c2 "$TRABALHO/sementes/inteiro.dat" >/dev/null
+# The corpus' small file (tiny images and samples, the shipped music and palette) compressed the
+# same two ways: small inputs where most changes land in the music.
+for c in 1 2; do
+  cp "$VIMBA_FONTE/tests/corpus_dados/pequeno.dat" "$TRABALHO/sementes/pequeno-c$c.dat"
+  dat_ -n0 -s1 -c$c "$TRABALHO/sementes/pequeno-c$c.dat" >/dev/null
+done
 cd "$TRABALHO"
 # Inside the sanitized library (when the build uses one) every report but the known harmless ones
 # ends the run.
