@@ -22,6 +22,10 @@ namespace {
 constexpr int MAX_ANINHAMENTO = 8;      // nested datafiles deeper than this are refused
 constexpr int MURO_MAX_LARGURA = 320;   // food ranges are empty for wider wall tiles
 constexpr int MURO_MAX_ALTURA = 160;    // ... and for taller ones
+// rotate_sprite works out a sprite's corners in 16.16 fixed point, summing the place (the game
+// draws segments up to 4000 pixels off the window) and three widths and two heights: a larger
+// portal or segment overflows an int there.
+constexpr int GIRADA_MAX = 2048;
 
 constexpr int COMPONENTE_MAX = 63;      // palette components are 6-bit
 constexpr int SOM_FREQ_MIN = 1000;      // Hz; slower samples never move at the mixer's rates
@@ -358,8 +362,8 @@ bool confere_arquivo(const char *nome) {
     return confere_lista(l, 0);
 }
 
-// Checks the loaded objects the game addresses: enough of them, each of its type, and the image
-// sizes the rules divide by or tile with. Called by start-up after load_datafile.
+// Checks the loaded objects the game addresses: enough of them, each of its type, the image sizes
+// the rules divide by or tile with, and those the library turns. Called by start-up after load_datafile.
 bool confere_objetos(DATAFILE *d, char *erro, int tamanho_erro) {
     int quantos = 0;
     while (quantos < NUM_OBJETOS && d[quantos].type != DAT_END) quantos++;
@@ -381,6 +385,15 @@ bool confere_objetos(DATAFILE *d, char *erro, int tamanho_erro) {
                       "O muro do arquivo \"vimba.dat\" mede %d x %d; precisa ter de 1 x 1 a %d x %d.   ", muro->w,
                       muro->h, MURO_MAX_LARGURA - 1, MURO_MAX_ALTURA - 1);
         return false;
+    }
+    for (int i : {BMP_SEGMENTO, BMP_PORTAL}) {
+        BITMAP *b = static_cast<BITMAP *>(d[i].dat);
+        if (b->w > GIRADA_MAX || b->h > GIRADA_MAX) {
+            std::snprintf(erro, tamanho_erro,
+                          "A imagem %d do arquivo \"vimba.dat\" mede %d x %d; o jogo gira imagens de ate %d x %d.   ",
+                          i, b->w, b->h, GIRADA_MAX, GIRADA_MAX);
+            return false;
+        }
     }
     BITMAP *seg = static_cast<BITMAP *>(d[BMP_SEGMENTO].dat);
     if (seg->w < 1) {

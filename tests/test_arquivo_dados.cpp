@@ -81,3 +81,33 @@ TEST(ConfereObjetos, TipoDeCadaObjeto) {
         EXPECT_NE(m.find("objeto " + std::to_string(i) + " "), std::string::npos) << m;
     }
 }
+
+// The portal and the segment, which the library turns, up to 2048 pixels each way: one more is
+// refused with the image's number and size.
+TEST(ConfereObjetos, ImagensGiradasAte2048) {
+    struct Caso {
+        int segmento_w, segmento_h, portal_w, portal_h;
+        const char *trecho;  // nullptr: accepted; else a piece of the message
+    };
+    const Caso casos[] = {
+        {2048, 20, 40, 40, nullptr},       {20, 2048, 2048, 20, nullptr},     {20, 20, 20, 2048, nullptr},
+        {2049, 20, 40, 40, "2 do arquivo \"vimba.dat\" mede 2049 x 20"},
+        {20, 2049, 40, 40, "mede 20 x 2049"},
+        {20, 20, 2049, 40, "5 do arquivo \"vimba.dat\" mede 2049 x 40"},
+        {20, 20, 40, 2049, "mede 40 x 2049"},
+    };
+    for (const Caso &c : casos) {
+        apoio::Tamanhos t;
+        t.segmento_w = c.segmento_w;
+        t.segmento_h = c.segmento_h;
+        t.portal_w = c.portal_w;
+        t.portal_h = c.portal_h;
+        std::string m = recusa(apoio::dados_falsos(t));
+        SCOPED_TRACE("segment " + std::to_string(c.segmento_w) + " x " + std::to_string(c.segmento_h) + ", portal " +
+                     std::to_string(c.portal_w) + " x " + std::to_string(c.portal_h));
+        if (c.trecho == nullptr)
+            EXPECT_EQ(m, "");
+        else
+            EXPECT_NE(m.find(c.trecho), std::string::npos) << m;
+    }
+}
