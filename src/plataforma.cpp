@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <ctime>
 
-// The library's X11 window icon; it has no declaration in the headers.
+#ifdef ALLEGRO_WITH_XWINDOWS
+// The library's X11 window icon; it has no declaration in the headers. On Windows the icon is
+// the resource in vimba.rc.
 extern "C" void *allegro_icon;
+#endif
 
 namespace vimba {
 
+#ifdef ALLEGRO_WITH_XWINDOWS
 #include "icone.xpm"
+#endif
 
 DATAFILE *arquivo = nullptr;
 BITMAP *buffer = nullptr;
@@ -55,7 +60,9 @@ constexpr int LONGE = 4000;
 void inicializa_allegro() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     le_score();
+#ifdef ALLEGRO_WITH_XWINDOWS
     allegro_icon = vimba_icone;
+#endif
     if (allegro_init() != 0) sem_tela("nao foi possivel iniciar a biblioteca grafica (ha uma tela X?)");
     install_keyboard();
     install_timer();

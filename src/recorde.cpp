@@ -7,14 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef _WIN32
+#include <winalleg.h>  // windows.h as the library needs it alongside its own headers
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace vimba {
 
 static const char NOME_RECORDE[] = "vimba.hi";
-static const char MODELO_TEMPORARIO[] = "vimba.hi.XXXXXX";
 
 // Reads the number at the start of the file as formatted input's "%d" would: white space
 // skipped, an optional sign, digits; anything after is ignored. Values beyond the int range are
@@ -50,6 +53,48 @@ void le_score() {
     maximo_pontos = v;
 }
 
+#ifdef _WIN32
+
+constexpr int TENTATIVAS_TEMPORARIO = 100;  // names tried for the temporary file
+
+// Puts text in place of the record file through a temporary file in the same folder, moved over
+// the old one only once all of it is on disk; called by grava_score. A record file that may not
+// be written (read-only, or held by another program) stays as it is; on any failure the old file
+// is untouched and the temporary one removed.
+static void substitui_arquivo(const char *texto, size_t n) {
+    const DWORD atributos = GetFileAttributesA(NOME_RECORDE);
+    if (atributos != INVALID_FILE_ATTRIBUTES) {
+        if (atributos & FILE_ATTRIBUTE_READONLY) return;
+        HANDLE atual = CreateFileA(NOME_RECORDE, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (atual == INVALID_HANDLE_VALUE) return;
+        CloseHandle(atual);
+    }
+    char temporario[64];
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int i = 0; i < TENTATIVAS_TEMPORARIO && h == INVALID_HANDLE_VALUE; i++) {
+        std::snprintf(temporario, sizeof temporario, "%s.%lu.%d", NOME_RECORDE, GetCurrentProcessId(), i);
+        h = CreateFileA(temporario, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return;
+    }
+    if (h == INVALID_HANDLE_VALUE) return;
+    bool ok = true;
+    while (ok && n > 0) {
+        DWORD feito = 0;
+        ok = WriteFile(h, texto, static_cast<DWORD>(n), &feito, nullptr) && feito > 0;
+        texto += feito;
+        n -= feito;
+    }
+    ok = ok && FlushFileBuffers(h);
+    ok = CloseHandle(h) && ok;
+    if (!ok || !MoveFileExA(temporario, NOME_RECORDE, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        DeleteFileA(temporario);
+}
+
+#else
+
+static const char MODELO_TEMPORARIO[] = "vimba.hi.XXXXXX";
+
 // Writes the whole of text to the file descriptor; false on any short or failed write.
 static bool escreve_tudo(int fd, const char *texto, size_t n) {
     while (n > 0) {
@@ -61,21 +106,15 @@ static bool escreve_tudo(int fd, const char *texto, size_t n) {
     return true;
 }
 
-// Stores the record when it beats what the file holds now (or the file cannot be read); called
-// last by shutdown. The digits go to a temporary file renamed over the old one, so a failed or
-// interrupted write leaves the old record intact. Failures are silent.
-void grava_score() {
-    int v = 0;
-    bool abriu = le_numero(v);
-    if (abriu && maximo_pontos <= v) return;
-    // A record file the player may not write stays as it is, as a plain rewrite would fail;
-    // one that may be written keeps its permissions.
+// Puts text in place of the record file through a temporary file renamed over the old one, so a
+// failed or interrupted write leaves the old record intact; called by grava_score. A record file
+// the player may not write stays as it is, as a plain rewrite would fail; one that may be written
+// keeps its permissions.
+static void substitui_arquivo(const char *texto, size_t n) {
     struct stat antigo;
     bool existe = stat(NOME_RECORDE, &antigo) == 0;
     if (existe && faccessat(AT_FDCWD, NOME_RECORDE, W_OK, AT_EACCESS) != 0) return;
 
-    char texto[16];
-    int n = std::snprintf(texto, sizeof texto, "%d", maximo_pontos);
     char temporario[sizeof MODELO_TEMPORARIO];
     std::memcpy(temporario, MODELO_TEMPORARIO, sizeof MODELO_TEMPORARIO);
     int fd = mkstemp(temporario);
@@ -83,10 +122,23 @@ void grava_score() {
     mode_t mascara = umask(0);
     umask(mascara);
     mode_t modo = existe ? (antigo.st_mode & 07777) : (0666 & ~mascara);
-    bool ok = fchmod(fd, modo) == 0 && escreve_tudo(fd, texto, static_cast<size_t>(n)) &&
-              fsync(fd) == 0;
+    bool ok = fchmod(fd, modo) == 0 && escreve_tudo(fd, texto, n) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok || std::rename(temporario, NOME_RECORDE) != 0) unlink(temporario);
+}
+
+#endif
+
+// Stores the record when it beats what the file holds now (or the file cannot be read); called
+// last by shutdown. The old record stays intact when the new one cannot be written whole.
+// Failures are silent.
+void grava_score() {
+    int v = 0;
+    bool abriu = le_numero(v);
+    if (abriu && maximo_pontos <= v) return;
+    char texto[16];
+    int n = std::snprintf(texto, sizeof texto, "%d", maximo_pontos);
+    substitui_arquivo(texto, static_cast<size_t>(n));
 }
 
 }  // namespace vimba

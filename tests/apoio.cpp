@@ -18,11 +18,20 @@ namespace apoio {
 
 namespace {
 
+// Sets an environment variable; an existing one is kept unless `troca`.
+void define(const char *nome, const char *valor, bool troca) {
+#ifdef _WIN32
+    if (troca || std::getenv(nome) == nullptr) _putenv_s(nome, valor);
+#else
+    setenv(nome, valor, troca ? 1 : 0);
+#endif
+}
+
 // The folders of the build, for tests run without ctest's environment.
 const bool pastas = [] {
-    setenv("VIMBA_FONTE", VIMBA_FONTE_PADRAO, 0);
-    setenv("VIMBA_BUILD", VIMBA_BUILD_PADRAO, 0);
-    setenv("VIMBA_BIN", VIMBA_BIN_PADRAO, 0);
+    define("VIMBA_FONTE", VIMBA_FONTE_PADRAO, false);
+    define("VIMBA_BUILD", VIMBA_BUILD_PADRAO, false);
+    define("VIMBA_BIN", VIMBA_BIN_PADRAO, false);
     return true;
 }();
 
@@ -90,7 +99,7 @@ bool instala_som(const std::string &captura) {
     std::string casa = pasta_temporaria();
     std::ofstream(casa + "/.asoundrc") << "pcm.!default { type file; slave.pcm \"nullout\"; file \"" << captura
                                        << "\"; format \"raw\" }\npcm.nullout { type null }\n";
-    setenv("HOME", casa.c_str(), 1);
+    define("HOME", casa.c_str(), true);
     return install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_card != 0 && digi_card != DIGI_NONE;
 }
 
@@ -194,9 +203,18 @@ std::string pasta_temporaria() {
         return true;
     }();
     (void)limpeza;
+#ifdef _WIN32
+    // No mkdtemp on Windows: numbered names in the system's temporary folder until one is new.
+    static unsigned numero = 0;
+    std::string modelo;
+    do {
+        modelo = (std::filesystem::temp_directory_path() / ("vimba-teste-" + std::to_string(++numero))).string();
+    } while (!std::filesystem::create_directory(modelo));
+#else
     const char *base = std::getenv("TMPDIR");
     std::string modelo = std::string(base ? base : "/tmp") + "/vimba-teste-XXXXXX";
     if (mkdtemp(modelo.data()) == nullptr) std::abort();
+#endif
     feitas.push_back(modelo);
     return modelo;
 }

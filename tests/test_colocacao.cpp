@@ -303,7 +303,9 @@ TEST(GeraPortal, SorteiosReproduzidosENuncaSobreComida) {
 // The search is bounded: with one free grid place it lands there, both when the random draws find
 // it and when they run out; with oversized images and no free place it still ends.
 TEST(GeraPortal, BuscaLimitada) {
-    alarm(300);  // a search that never ends kills the test instead of hanging it
+#ifndef _WIN32
+    alarm(300);  // a search that never ends kills the test instead of hanging it (on Windows, the run's time limit)
+#endif
 
     // 40 x 40 image; snake nodes block every grid place but (249, 209).
     apoio::dados_falsos();
@@ -367,5 +369,7 @@ TEST(GeraPortal, BuscaLimitada) {
     std::srand(3);
     gera_portal();
     EXPECT_TRUE(portal.x >= 150 && portal.x < 490 && portal.y >= 150 && portal.y < 330);
+#ifndef _WIN32
     alarm(0);
+#endif
 }

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,6 +26,7 @@ std::string pasta(const char *var) {
     return v ? v : ".";
 }
 
+#ifndef _WIN32
 // The build folder: $VIMBA_BUILD, else the folder above this test program's own.
 std::string pasta_build() {
     if (const char *v = std::getenv("VIMBA_BUILD")) return v;
@@ -36,6 +39,7 @@ std::string pasta_build() {
 }
 
 const char *const FREEPATS_CFG = "/etc/timidity/freepats.cfg";
+#endif
 
 // The name an object carries inside its data file.
 std::string nome_de(const DATAFILE &d) { return get_datafile_property(&d, DAT_NAME); }
@@ -306,6 +310,8 @@ TEST_F(Dados, MusicaLongaQueFechaOLaco) {
     EXPECT_FALSE(r.percussao.empty());
 }
 
+// The music's patch set is the Linux build's; on Windows the system's MIDI device plays the music.
+#ifndef _WIN32
 // Patch lists: program or drum note -> patch file.
 struct Patches {
     std::map<int, std::string> tons, bateria;
@@ -425,5 +431,6 @@ TEST_F(Dados, MusicaSoaComOsPatches) { EXPECT_GT(toca_e_mede(true), 2000); }
 
 // Without a patch set the synthesizer stays silent: the sound above comes from patches.dat.
 TEST_F(Dados, SemPatchesAMusicaCala) { EXPECT_EQ(toca_e_mede(false), 0); }
+#endif
 
 }  // namespace

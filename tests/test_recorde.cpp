@@ -12,10 +12,14 @@
 #include <sstream>
 #include <string>
 
+#ifdef _WIN32
+#include <winalleg.h>
+#else
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -58,17 +62,35 @@ protected:
         return nomes;
     }
 
+#ifdef _WIN32
+    // File index and last write time of the record file: equal before and after means it was
+    // not touched.
+    static std::pair<unsigned long long, unsigned long long> identidade() {
+        HANDLE h = CreateFileA(ARQUIVO, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return {0, 0};
+        BY_HANDLE_FILE_INFORMATION i {};
+        bool ok = GetFileInformationByHandle(h, &i);
+        CloseHandle(h);
+        if (!ok) return {0, 0};
+        return {(static_cast<unsigned long long>(i.nFileIndexHigh) << 32) | i.nFileIndexLow,
+                (static_cast<unsigned long long>(i.ftLastWriteTime.dwHighDateTime) << 32) |
+                    i.ftLastWriteTime.dwLowDateTime};
+    }
+#else
     // Inode and change time of the record file: equal before and after means it was not touched.
     static std::pair<ino_t, long> identidade() {
         struct stat st {};
         if (stat(ARQUIVO, &st) != 0) return {0, 0};
         return {st.st_ino, st.st_ctim.tv_sec * 1000000000L + st.st_ctim.tv_nsec};
     }
+#endif
 
     fs::path origem_;
     std::string pasta_;
 };
 
+#ifndef _WIN32
 // File access as an ordinary user (nobody) for the calling thread while alive. The tests run as
 // root, whom permission bits do not stop; with a non-root file-system id they do (the kernel
 // drops the file-system capabilities with it). As a non-root user this changes nothing.
@@ -90,6 +112,7 @@ public:
 private:
     bool trocou_ = false;
 };
+#endif
 
 // ---- Reading --------------------------------------------------------------------------------
 
@@ -139,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLeitura{"ByteNulo", std::string("5\0" "7", 3), 5}),
     [](const ::testing::TestParamInfo<CasoLeitura> &i) { return std::string(i.param.nome); });
 
+#ifndef _WIN32
 // A record file that exists but cannot be opened for reading counts as none.
 TEST_F(PastaRecorde, ArquivoIlegivelLeZero) {
     escreve("99");
@@ -151,6 +175,7 @@ TEST_F(PastaRecorde, ArquivoIlegivelLeZero) {
     }
     EXPECT_EQ(vimba::maximo_pontos, 0);
 }
+#endif
 
 // ---- Shutdown -------------------------------------------------------------------------------
 
@@ -214,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGravacao{"MaiorIntFica", "2147483647", 5, false, std::nullopt, "2147483647"}),
     [](const ::testing::TestParamInfo<CasoGravacao> &i) { return std::string(i.param.nome); });
 
+#ifndef _WIN32
 // A record file that cannot be read at shutdown is written anew, whatever it held. The player
 // owns it but may only write it.
 TEST_F(PastaRecorde, IlegivelNoFimEReescrito) {
@@ -278,6 +304,20 @@ TEST_F(PastaRecorde, SoLeituraFicaEModoSeMantem) {
     ASSERT_EQ(stat(ARQUIVO, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
+#else
+// A read-only record file stays as it is.
+TEST_F(PastaRecorde, SoLeituraFica) {
+    escreve("12");
+    ASSERT_TRUE(SetFileAttributesA(ARQUIVO, FILE_ATTRIBUTE_READONLY));
+    auto antes = identidade();
+    vimba::maximo_pontos = 20;
+    vimba::grava_score();
+    EXPECT_EQ(conteudo(), "12");
+    EXPECT_EQ(identidade(), antes);
+    EXPECT_EQ(entradas(), std::set<std::string>{ARQUIVO});
+    SetFileAttributesA(ARQUIVO, FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 // ---- Failures to write ------------------------------------------------------------------------
 
@@ -307,6 +347,7 @@ protected:
     }
 };
 
+#ifndef _WIN32
 // A folder the player may not write in: no temporary file can be made there.
 TEST_F(RecordeFalha, PastaSemEscrita) {
     fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -342,6 +383,15 @@ TEST_F(RecordeFalha, EscritaInterrompida) {
         [&] { setrlimit(RLIMIT_FSIZE, &original); });
     std::signal(SIGXFSZ, sinal);
 }
+#else
+// A record file another program holds open without sharing (an editor, a backup tool).
+TEST_F(RecordeFalha, EmUsoPorOutroPrograma) {
+    HANDLE outro = INVALID_HANDLE_VALUE;
+    confere([&] { outro = CreateFileA(ARQUIVO, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr); },
+            [&] { CloseHandle(outro); });
+    EXPECT_NE(outro, INVALID_HANDLE_VALUE);
+}
+#endif
 
 // The final rename fails: "vimba.hi" is a folder with something in it.
 TEST_F(RecordeFalha, RenomearFalha) {

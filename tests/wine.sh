@@ -1,0 +1,64 @@
+# Wine helpers, sourced by the Windows tests: each test in a scratch folder with a Wine prefix of
+# its own, copied from the one tools/windows.sh made for this build, and all its Windows processes
+# ended through that prefix's wineserver when it stops.
+#
+#   wine_prepara        scratch folder $PASTA and prefix $WINEPREFIX (exported, Wine kept quiet)
+#   wine_roda ARGS...   runs a Windows program in the background ($WINE_PID)
+#   wine_espera [S]     waits up to S seconds for it to end; $STATUS is its exit status
+#   falha TEXTO         reports a failure and ends the test
+set -uo pipefail
+
+: "${VIMBA_WINDOWS_BUILD:?}"
+MODELO_PREFIXO=$VIMBA_WINDOWS_BUILD/wine-prefixo
+PASTA=""
+WINE_PID=""
+STATUS=""
+
+falha() {
+  echo "FALHA: $*" >&2
+  exit 1
+}
+
+wine_limpa() {
+  [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
+  [ -n "$WINE_PID" ] && wait "$WINE_PID" 2>/dev/null
+  [ -n "$PASTA" ] && [ -z "${VIMBA_MANTEM:-}" ] && rm -rf "$PASTA"
+}
+trap wine_limpa EXIT
+trap 'exit 1' INT TERM
+
+wine_prepara() {
+  [ -f "$MODELO_PREFIXO/system.reg" ] || falha "no Wine prefix in $MODELO_PREFIXO: run tools/windows.sh"
+  PASTA=$(mktemp -d "${TMPDIR:-/tmp}/vimba-wine-XXXXXX")
+  # The prefix is large (Wine's libraries); they are only read, so they are shared as hard links
+  # where the file system allows it, and every other file gets a copy of its own.
+  if cp -al "$MODELO_PREFIXO" "$PASTA/prefixo" 2>/dev/null; then
+    find "$PASTA/prefixo" -type f -links +1 ! -path '*/system32/*' ! -path '*/syswow64/*' ! -path '*/winsxs/*' |
+      while read -r f; do cp -p "$f" "$f.copia" && mv "$f.copia" "$f"; done
+  else
+    rm -rf "$PASTA/prefixo"
+    cp -a "$MODELO_PREFIXO" "$PASTA/prefixo" || falha "cannot copy the Wine prefix"
+  fi
+  export WINEPREFIX=$PASTA/prefixo WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # No sound card here: Wine's sound goes to ALSA's null device, set in a home of the test's own.
+  mkdir -p "$PASTA/casa"
+  echo 'pcm.!default { type null }' >"$PASTA/casa/.asoundrc"
+  export HOME=$PASTA/casa
+}
+
+wine_roda() {
+  wine "$@" &
+  WINE_PID=$!
+}
+
+wine_espera() {
+  local limite=${1:-60} i
+  for i in $(seq 1 $((limite * 10))); do
+    kill -0 "$WINE_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$WINE_PID" 2>/dev/null && falha "the Windows program did not end within $limite s"
+  wait "$WINE_PID"
+  STATUS=$?
+  WINE_PID=""
+}

@@ -1,0 +1,30 @@
+# Windows build pieces (MinGW-w64 cross build made by tools/windows.sh): the library's static
+# build as the target the rest of the build links, and the finishing of vimba.exe.
+enable_language(RC)
+
+set(VIMBA_ALLEGRO_WINDOWS "${CMAKE_BINARY_DIR}/allegro" CACHE PATH
+  "Prefix of the library's static Windows build (include/, lib/liballeg.a)")
+if(NOT EXISTS "${VIMBA_ALLEGRO_WINDOWS}/lib/liballeg.a")
+  message(FATAL_ERROR "${VIMBA_ALLEGRO_WINDOWS}/lib/liballeg.a not found: build with tools/windows.sh")
+endif()
+
+# Under the same name the Linux build gets from pkg-config. Linked statically, with the system
+# libraries the library calls; libgcc, libstdc++ and winpthread go in too (-static), so the exe
+# needs no DLL that Windows does not have.
+add_library(PkgConfig::ALLEGRO INTERFACE IMPORTED)
+set_target_properties(PkgConfig::ALLEGRO PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${VIMBA_ALLEGRO_WINDOWS}/include"
+  INTERFACE_COMPILE_DEFINITIONS ALLEGRO_STATICLINK
+  INTERFACE_LINK_LIBRARIES "${VIMBA_ALLEGRO_WINDOWS}/lib/liballeg.a;kernel32;user32;gdi32;comdlg32;ole32;dinput;ddraw;dxguid;winmm;dsound"
+  INTERFACE_LINK_OPTIONS "-static")
+
+# vimba.exe: a GUI program (no console) carrying the icon resource, stripped; then the Windows test
+# programs. Called by the top-level build right after the game's targets.
+function(vimba_windows_final)
+  target_sources(vimba PRIVATE ${CMAKE_SOURCE_DIR}/src/vimba.rc)
+  set_target_properties(vimba PROPERTIES WIN32_EXECUTABLE ON)
+  target_link_options(vimba PRIVATE -s)  # shipped without its debugging symbols
+  if(VIMBA_TESTS)
+    include(${CMAKE_SOURCE_DIR}/tests/windows.cmake)
+  endif()
+endfunction()

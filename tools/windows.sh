@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Windows build: vimba.exe cross-built with MinGW-w64, its test programs, and the players' zip
+# build-windows/space-vimba-windows.zip. Installs the Debian packages it needs, fetches the
+# library's source from Debian, builds the library once (kept in build-windows/ for later runs),
+# then the game through the project's CMake. Quiet unless something fails (log: build-windows/windows.log).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+raiz=$(pwd)
+saida=$raiz/build-windows
+toolchain=$raiz/tools/mingw-w64.cmake
+correcao=$raiz/tools/allegro-wine.patch
+fonte=$saida/allegro-4.4.3.1
+biblioteca=$saida/allegro          # the library installed: include/ and lib/liballeg.a
+registro=$saida/windows.log
+
+tools/deps.sh windows
+mkdir -p "$saida"
+: > "$registro"
+
+# Runs a step with its output in the log; on failure shows the log's end and stops.
+passo() {
+  if ! "$@" >>"$registro" 2>&1; then
+    echo "windows.sh: failed: $*" >&2
+    tail -n 40 "$registro" >&2
+    exit 1
+  fi
+}
+
+# The library's source with our patch; unpacked anew when the patch changes.
+marca_correcao=$(sha256sum "$correcao" | cut -d' ' -f1)
+if [ "$(cat "$fonte/.corrigido" 2>/dev/null)" != "$marca_correcao" ]; then
+  rm -f "$fonte/.desempacotado"
+fi
+passo tools/fonte_allegro.sh "$saida"
+if [ ! -f "$fonte/.corrigido" ]; then
+  passo patch -p1 -d "$fonte" -i "$correcao"
+  echo "$marca_correcao" > "$fonte/.corrigido"
+fi
+
+# The library: static, without its add-ons, examples, tools and tests. Built once per patch.
+opcoes_biblioteca=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_PREFIX="$biblioteca" -DSHARED=OFF -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF
+  -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF
+  -DWANT_DOCS=OFF)
+marca_biblioteca=$( (echo "$marca_correcao"; echo "${opcoes_biblioteca[*]}"; cat "$toolchain") | sha256sum | cut -d' ' -f1)
+if [ ! -f "$biblioteca/lib/liballeg.a" ] || [ "$(cat "$biblioteca/.marca" 2>/dev/null)" != "$marca_biblioteca" ]; then
+  echo "windows.sh: building the library (once)"
+  inicio=$(date +%s)
+  rm -rf "$saida/allegro-build" "$biblioteca"
+  passo cmake -S "$fonte" -B "$saida/allegro-build" "${opcoes_biblioteca[@]}"
+  passo cmake --build "$saida/allegro-build" -j2
+  passo cmake --install "$saida/allegro-build"
+  echo "$marca_biblioteca" > "$biblioteca/.marca"
+  echo "windows.sh: library built in $(( $(date +%s) - inicio )) s"
+fi
+
+# The game and its Windows test programs.
+passo cmake -S "$raiz" -B "$saida" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVIMBA_ALLEGRO_WINDOWS="$biblioteca" \
+  -DVIMBA_WARNINGS=ON -DVIMBA_TESTS=ON -DVIMBA_TESTS_ASAN=OFF -DVIMBA_BENCH=OFF
+passo cmake --build "$saida" -j2
+
+# The Wine prefix the Windows tests copy (each test runs in a copy of its own): made once per
+# Wine version, without Wine's .NET and HTML engines, which this game does not use.
+prefixo=$saida/wine-prefixo
+versao_wine=$(wine --version 2>/dev/null)
+if [ "$(cat "$prefixo/.versao" 2>/dev/null)" != "$versao_wine" ]; then
+  rm -rf "$prefixo"
+  export WINEPREFIX=$prefixo WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  passo env -u DISPLAY wineboot -i
+  passo wineserver -w
+  unset WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+  echo "$versao_wine" > "$prefixo/.versao"
+fi
+
+# The players' zip: the game, its data file and the read-me (CRLF, for Notepad) at the root.
+pacote=$(mktemp -d)
+trap 'rm -rf "$pacote"' EXIT
+cp "$saida/vimba.exe" "$raiz/data/vimba.dat" "$pacote/"
+sed 's/$/\r/' "$raiz/tools/LEIA-ME.txt" > "$pacote/LEIA-ME.txt"
+rm -f "$saida/space-vimba-windows.zip"
+passo zip -X -j -q "$saida/space-vimba-windows.zip" "$pacote/vimba.exe" "$pacote/vimba.dat" "$pacote/LEIA-ME.txt"
