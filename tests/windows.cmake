@@ -36,3 +36,6 @@ foreach(nome IN LISTS VIMBA_TESTES_WINDOWS)
   set_tests_properties(windows.${nome} PROPERTIES
     ENVIRONMENT "VIMBA_WINDOWS_BUILD=${VIMBA_WINDOWS_BUILD}" TIMEOUT 600 LABELS windows)
 endforeach()
+add_test(NAME windows.vimba_exe COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.sh)
+set_tests_properties(windows.vimba_exe PROPERTIES
+  ENVIRONMENT "VIMBA_WINDOWS_BUILD=${VIMBA_WINDOWS_BUILD};${VIMBA_TEST_ENV}" TIMEOUT 600 LABELS windows)
