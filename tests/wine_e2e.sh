@@ -1,8 +1,8 @@
 # vimba.exe from the players' zip, under Wine on the virtual display, unpacked in a scratch folder:
-# the window "Space Vimba" with a 640 x 480 client area showing the whole arena, the arrows steer,
-# Esc held ends the run, the end message box is shown and dismissed with Return, status 0 and the
-# record stored; the close button ends a run the same way; without vimba.dat its message, status 1
-# and no record written.
+# the window "Space Vimba" with a 640 x 480 client area and the resource's icon, showing the whole
+# arena; the arrows steer; Esc held ends the run, the end message box is shown and dismissed with
+# Return, status 0 and the record stored; the close button ends a run the same way; without
+# vimba.dat its message, status 1 and no record written.
 source "$(dirname "$0")/wine.sh"
 : "${VIMBA_BUILD:?}"
 ZIP=$VIMBA_WINDOWS_BUILD/space-vimba-windows.zip
@@ -96,6 +96,21 @@ tamanho() {
   xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
 }
 
+# The window's 32 x 32 icon (_NET_WM_ICON: width, height, then ARGB values) against the first image
+# of src/vimba.ico, the resource compiled into vimba.exe: nearly every pixel the same colour.
+confere_icone() {
+  xprop -notype -id "$JANELA" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr ',' '\n' |
+    awk 'NR == 1 { w = $1 } NR == 2 { h = $1 } NR > 2 && NR <= 2 + w * h && w == 32 && h == 32 {
+           v = $1; printf "%d %d %d\n", int(v / 65536) % 256, int(v / 256) % 256, v % 256 }' >"$PASTA/icone_janela.txt"
+  "$CONVERT" "$VIMBA_FONTE/src/vimba.ico[0]" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+    awk '{ print $1, $2, $3 }' >"$PASTA/icone_rc.txt"
+  local iguais
+  iguais=$(paste -d' ' "$PASTA/icone_janela.txt" "$PASTA/icone_rc.txt" |
+    awk 'NF == 6 && ($1 - $4) ^ 2 + ($2 - $5) ^ 2 + ($3 - $6) ^ 2 < 300 { n++ } END { print n + 0 }')
+  [ "$iguais" -ge 1000 ] || falha "the window's icon is not vimba.ico ($iguais of 1024 pixels match)"
+  echo "window icon: $iguais of 1024 pixels as in vimba.ico"
+}
+
 # The segment's own colours in a screenshot (colours no other image, text or star uses), from the
 # data file's images, into $PASTA/segmento.cores.
 cores_do_segmento() {
@@ -156,6 +171,7 @@ inicia
 nome=$(xdotool getwindowname "$JANELA")
 [ "$nome" = "Space Vimba" ] || falha "window title: '$nome'"
 [ "$(tamanho "$JANELA")" = 640x480 ] || falha "client area: $(tamanho "$JANELA")"
+confere_icone
 espera_cores
 # The same screenshot check as the Linux window test, until a shot shows the gap clear of the snake.
 arena=""
