@@ -27,6 +27,10 @@ constexpr int MURO_MAX_ALTURA = 160;    // ... and for taller ones
 // portal or segment overflows an int there.
 constexpr int GIRADA_MAX = 2048;
 
+constexpr int LZSS_ANEL = 4096;         // the library's packing: its ring of recent bytes,
+constexpr int LZSS_OLHA = 18;           //   the longest match (where writing starts, N - 18),
+constexpr int LZSS_MINIMO = 2;          //   and the length a reference's count is added to
+
 constexpr int COMPONENTE_MAX = 63;      // palette components are 6-bit
 constexpr int SOM_FREQ_MIN = 1000;      // Hz; slower samples never move at the mixer's rates
 
@@ -114,11 +118,47 @@ int fonte_ferror(void *) { return 0; }
 const PACKFILE_VTABLE FONTE = {fonte_fecha, fonte_getc,  fonte_ungetc, fonte_fread, fonte_putc,
                                fonte_fwrite, fonte_fseek, fonte_feof,  fonte_ferror};
 
+// True when a stream packed by the library (LZSS: a flag byte per eight items, each a literal byte
+// or a two-byte reference into a 4096-byte ring) refers only to ring bytes already defined. The
+// library's unpacker zeroes the ring but for its last 18 bytes, where writing starts: a reference
+// there before they are written copies whatever the heap held, so the loader would read other
+// bytes than this check did.
+bool lzss_definido(const unsigned char *p, size_t n) {
+    std::vector<bool> definido(LZSS_ANEL, false);
+    std::fill(definido.begin(), definido.end() - LZSS_OLHA, true);
+    int r = LZSS_ANEL - LZSS_OLHA;
+    size_t pos = 0;
+    unsigned bandeiras = 0;
+    for (;;) {
+        if (((bandeiras >>= 1) & 0x100) == 0) {
+            if (pos >= n) return true;
+            bandeiras = p[pos++] | 0xFF00U;  // the high byte counts the eight items
+        }
+        if (bandeiras & 1) {
+            if (pos >= n) return true;
+            pos++;
+            definido[r] = true;
+            r = (r + 1) & (LZSS_ANEL - 1);
+        } else {
+            if (n - pos < 2) return true;
+            const int de = p[pos] | ((p[pos + 1] & 0xF0) << 4);
+            const int quantos = (p[pos + 1] & 0x0F) + LZSS_MINIMO;
+            pos += 2;
+            for (int k = 0; k <= quantos; k++) {
+                if (!definido[(de + k) & (LZSS_ANEL - 1)]) return false;
+                definido[r] = true;
+                r = (r + 1) & (LZSS_ANEL - 1);
+            }
+        }
+    }
+}
+
 // Undoes the compression of a chunk packed on its own. The loader goes on reading packed bytes until
 // `tamanho` bytes have come out, past the chunk's end if need be, and then reads the next object
 // from wherever that left it; so the chunk must unpack to exactly `tamanho` bytes using exactly its
 // own packed bytes, or the objects after it would be read out of step.
 bool descomprime(const Leitor &l, int32_t tamanho, std::vector<unsigned char> &saida) {
+    if (!lzss_definido(l.bytes.data() + l.pos, l.fim - l.pos)) return false;
     Fonte fonte{l.bytes.data() + l.pos, l.fim - l.pos, 0};
     PACKFILE *f = pack_fopen_vtable(&FONTE, &fonte);
     LZSS_UNPACK_DATA *lzss = create_lzss_unpack_data();
@@ -347,11 +387,21 @@ const Esperado ESPERADOS[NUM_OBJETOS] = {
 // Reads the whole file through the packfile layer and walks its chunks; called by start-up
 // before load_datafile. False when the file is missing, unreadable, truncated or malformed.
 bool confere_arquivo(const char *nome) {
-    PACKFILE *f = pack_fopen(nome, F_READ_PACKED);
+    // A file packed whole: its packed stream must not read the unpacker's undefined bytes.
+    PACKFILE *f = pack_fopen(nome, F_READ);
     if (f == nullptr) return false;
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> cru;
     unsigned char bloco[16384];
     long lidos;
+    while ((lidos = pack_fread(bloco, sizeof bloco, f)) > 0) cru.insert(cru.end(), bloco, bloco + lidos);
+    pack_fclose(f);
+    if (cru.size() >= 4 && ((uint32_t(cru[0]) << 24) | (uint32_t(cru[1]) << 16) | (uint32_t(cru[2]) << 8) | cru[3]) ==
+                               uint32_t(F_PACK_MAGIC)) {
+        if (!lzss_definido(cru.data() + 4, cru.size() - 4)) return false;
+    }
+    f = pack_fopen(nome, F_READ_PACKED);
+    if (f == nullptr) return false;
+    std::vector<unsigned char> bytes;
     while ((lidos = pack_fread(bloco, sizeof bloco, f)) > 0) bytes.insert(bytes.end(), bloco, bloco + lidos);
     bool falhou = pack_ferror(f) != 0;
     pack_fclose(f);
