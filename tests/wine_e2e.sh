@@ -11,6 +11,8 @@ FECHA=$VIMBA_BUILD/tests/fecha_janela
 CONVERT=/usr/bin/convert
 [ -f "$ZIP" ] || falha "$ZIP is not built: run tools/windows.sh"
 [ -x "$CONFERE" ] && [ -x "$FECHA" ] || falha "confere_tela and fecha_janela are not built"
+conteudo=$(unzip -Z1 "$ZIP" | LC_ALL=C sort | tr '\n' ' ')
+[ "$conteudo" = "LEIA-ME.txt LICENSE.txt vimba.dat vimba.exe " ] || falha "the zip holds: $conteudo"
 
 # A fresh scratch folder and prefix with the zip unpacked in $JOGO.
 prepara() {

@@ -72,10 +72,12 @@ if [ "$(cat "$prefixo/.versao" 2>/dev/null)" != "$versao_wine" ]; then
   echo "$versao_wine" > "$prefixo/.versao"
 fi
 
-# The players' zip: the game, its data file and the read-me (CRLF, for Notepad) at the root.
+# The players' zip: the game, its data file, the read-me and the licence (CRLF, for Notepad) at
+# the root.
 pacote=$(mktemp -d)
 trap 'rm -rf "$pacote"' EXIT
 cp "$saida/vimba.exe" "$raiz/data/vimba.dat" "$pacote/"
 sed 's/$/\r/' "$raiz/tools/LEIA-ME.txt" > "$pacote/LEIA-ME.txt"
+sed 's/$/\r/' "$raiz/LICENSE" > "$pacote/LICENSE.txt"
 rm -f "$saida/space-vimba-windows.zip"
-passo zip -X -j -q "$saida/space-vimba-windows.zip" "$pacote/vimba.exe" "$pacote/vimba.dat" "$pacote/LEIA-ME.txt"
+passo zip -X -j -q "$saida/space-vimba-windows.zip" "$pacote/vimba.exe" "$pacote/vimba.dat" "$pacote/LEIA-ME.txt" "$pacote/LICENSE.txt"
