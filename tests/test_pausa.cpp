@@ -17,6 +17,15 @@ namespace {
 
 const int SETAS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
 
+// The Windows build of these tests runs under Wine, whose window takes from a few to two hundred
+// milliseconds to show one frame: there the wall clock cannot tell a 5 ms wait from a 60 ms one,
+// so only the rules are checked.
+#ifdef _WIN32
+constexpr bool MEDE_ESPERAS = false;
+#else
+constexpr bool MEDE_ESPERAS = true;
+#endif
+
 void solta_teclas() {
     key[KEY_P] = 0;
     for (int s : SETAS) key[s] = 0;
@@ -165,7 +174,9 @@ TEST_F(Pausa, NovaVidaPausaNoFimDoQuintoQuadro) {
     EXPECT_EQ(vimba::pause(), SIM);
     // The fifth frame already rested the short wait.
     EXPECT_GE(*std::min_element(correndo.begin(), correndo.end()), 59.0);
-    EXPECT_LT(quinto, *std::min_element(correndo.begin(), correndo.end()) - 40.0);
+    if (MEDE_ESPERAS) {
+        EXPECT_LT(quinto, *std::min_element(correndo.begin(), correndo.end()) - 40.0);
+    }
     std::vector<Ponto> parada = apoio::posicoes();
     quadro();
     EXPECT_EQ(apoio::posicoes(), parada);
@@ -238,7 +249,9 @@ TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
         }
         remove_int(vimba::tempo_jogo);
         EXPECT_GE(vimba::tempo.load(), 8) << "the clock stood still while paused";
-        EXPECT_GT(pausados.size(), 10u);
+        if (MEDE_ESPERAS) {
+            EXPECT_GT(pausados.size(), 10u);
+        }
 
         // P again, more than 200 ms later: the rules run in that very frame.
         t += 1000;
@@ -258,7 +271,9 @@ TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
         }
         // A paused frame rests 5 ms, a running one 60 ms, drawing alike.
         EXPECT_GE(correndo, 59.0);
-        EXPECT_LT(mediana(pausados), correndo - 40.0) << "paused frames took " << mediana(pausados) << " ms";
+        if (MEDE_ESPERAS) {
+            EXPECT_LT(mediana(pausados), correndo - 40.0) << "paused frames took " << mediana(pausados) << " ms";
+        }
         t += 1000;
     }
 }
