@@ -345,6 +345,8 @@ bool confere_lista(Leitor &l, int nivel) {
         if (tipo == DAT_PROPERTY) {
             int32_t tipo_prop, tamanho;
             if (!l.le32(tipo_prop) || !l.le32(tamanho) || !l.pula(tamanho)) return false;
+            // The library ends its property lists at this type: such a property is never freed.
+            if (tipo_prop == DAT_END) return false;
             continue;
         }
         int32_t no_arquivo, descomprimido;
