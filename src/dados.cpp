@@ -349,6 +349,8 @@ bool confere_lista(Leitor &l, int nivel) {
             if (tipo_prop == DAT_END) return false;
             continue;
         }
+        // The library's table of loaders has empty slots of this type: it would call a null loader.
+        if (tipo == DAT_END) return false;
         int32_t no_arquivo, descomprimido;
         if (!l.le32(no_arquivo) || !l.le32(descomprimido) || no_arquivo < 0) return false;
         Leitor dados{l.bytes, l.pos, l.pos + static_cast<size_t>(no_arquivo)};
