@@ -388,30 +388,35 @@ const Esperado ESPERADOS[NUM_OBJETOS] = {
 
 }  // namespace
 
+// Reads a whole file through the library's packfile layer in the given mode (F_READ_PACKED undoes
+// whole-file packing); false when it cannot be opened, `erro` set on a read error. Called by
+// confere_arquivo.
+static bool le_inteiro(const char *nome, const char *modo, std::vector<unsigned char> &bytes, bool &erro) {
+    PACKFILE *f = pack_fopen(nome, modo);
+    if (f == nullptr) return false;
+    unsigned char bloco[16384];
+    long lidos;
+    while ((lidos = pack_fread(bloco, sizeof bloco, f)) > 0) bytes.insert(bytes.end(), bloco, bloco + lidos);
+    erro = pack_ferror(f) != 0;
+    pack_fclose(f);
+    return true;
+}
+
 // Reads the whole file through the packfile layer and walks its chunks; called by start-up
 // before load_datafile. False when the file is missing, unreadable, truncated or malformed.
 bool confere_arquivo(const char *nome) {
     // A file packed whole: its packed stream must not read the unpacker's undefined bytes.
-    PACKFILE *f = pack_fopen(nome, F_READ);
-    if (f == nullptr) return false;
     std::vector<unsigned char> cru;
-    unsigned char bloco[16384];
-    long lidos;
-    while ((lidos = pack_fread(bloco, sizeof bloco, f)) > 0) cru.insert(cru.end(), bloco, bloco + lidos);
-    pack_fclose(f);
-    if (cru.size() >= 4 && ((uint32_t(cru[0]) << 24) | (uint32_t(cru[1]) << 16) | (uint32_t(cru[2]) << 8) | cru[3]) ==
-                               uint32_t(F_PACK_MAGIC)) {
-        if (!lzss_definido(cru.data() + 4, cru.size() - 4)) return false;
-    }
-    f = pack_fopen(nome, F_READ_PACKED);
-    if (f == nullptr) return false;
-    std::vector<unsigned char> bytes;
-    while ((lidos = pack_fread(bloco, sizeof bloco, f)) > 0) bytes.insert(bytes.end(), bloco, bloco + lidos);
-    bool falhou = pack_ferror(f) != 0;
-    pack_fclose(f);
-    if (falhou) return false;
-    Leitor l{bytes, 0, bytes.size()};
+    bool erro;
+    if (!le_inteiro(nome, F_READ, cru, erro)) return false;
+    Leitor c{cru, 0, cru.size()};
     int32_t magica;
+    if (c.le32(magica) && uint32_t(magica) == uint32_t(F_PACK_MAGIC) &&
+        !lzss_definido(cru.data() + c.pos, cru.size() - c.pos))
+        return false;
+    std::vector<unsigned char> bytes;
+    if (!le_inteiro(nome, F_READ_PACKED, bytes, erro) || erro) return false;
+    Leitor l{bytes, 0, bytes.size()};
     if (!l.le32(magica) || magica != DAT_MAGIC) return false;
     return confere_lista(l, 0);
 }
