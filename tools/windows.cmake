@@ -18,13 +18,10 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
   INTERFACE_LINK_LIBRARIES "${VIMBA_ALLEGRO_WINDOWS}/lib/liballeg.a;kernel32;user32;gdi32;comdlg32;ole32;dinput;ddraw;dxguid;winmm;dsound"
   INTERFACE_LINK_OPTIONS "-static")
 
-# vimba.exe: a GUI program (no console) carrying the icon resource, stripped; then the Windows test
-# programs. Called by the top-level build right after the game's targets.
+# vimba.exe: a GUI program (no console) carrying the icon resource, stripped. Called by the
+# top-level build right after the game's targets (which then adds the Windows test programs).
 function(vimba_windows_final)
   target_sources(vimba PRIVATE ${CMAKE_SOURCE_DIR}/src/vimba.rc)
   set_target_properties(vimba PROPERTIES WIN32_EXECUTABLE ON)
   target_link_options(vimba PRIVATE -s)  # shipped without its debugging symbols
-  if(VIMBA_TESTS)
-    include(${CMAKE_SOURCE_DIR}/tests/windows.cmake)
-  endif()
 endfunction()

@@ -4,7 +4,7 @@
 # or 1 (refused): never a signal, a sanitizer report or a game that Esc no longer ends.
 #
 #   copias_jogo.sh N SEED    N copies, the same ones for the same SEED
-source "$(dirname "$0")/e2e.sh"
+source "$(dirname "$0")/../janela/e2e.sh"
 : "${VIMBA_BUILD:?}"
 N=${1:?usage: $0 N SEED}
 RANDOM=${2:?usage: $0 N SEED}
@@ -28,7 +28,7 @@ CAPTURA=$PASTA/som.raw
 printf 'pcm.!default { type file; slave.pcm "nulo"; file "%s"; format "raw" }\npcm.nulo { type null }\n' \
   "$CAPTURA" >"$HOME/.asoundrc"
 export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:exitcode=86
-export LSAN_OPTIONS=suppressions=$AQUI/soak/lsan.supp:print_suppressions=0
+export LSAN_OPTIONS=suppressions=$AQUI/../jogador/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1
 
 # Runs the game on $PASTA/vimba.dat; sets $STATUS (status 0 when Esc ended it) and $TOCOU (the

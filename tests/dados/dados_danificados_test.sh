@@ -4,7 +4,7 @@
 # file recompressed by dat, whole and object by object. Each copy is checked by carrega_dados in a
 # process of its own doing start-up's data-file steps; a few go through the real game for its
 # message and status.
-source "$(dirname "$0")/e2e.sh"
+source "$(dirname "$0")/../janela/e2e.sh"
 : "${VIMBA_BUILD:?}"
 CARREGA=$VIMBA_BUILD/tests/carrega_dados
 ORIGINAL=${VIMBA_DADOS:-$VIMBA_FONTE/data/vimba.dat}

@@ -2,7 +2,7 @@
 # tile too big or empty, a segment of no width) make the real game leave graphics mode, name the
 # problem in its message box and end with status 1, the record file untouched. The files are made
 # here with the library's dat tool from small generated sources; some then get one field patched.
-source "$(dirname "$0")/e2e.sh"
+source "$(dirname "$0")/../janela/e2e.sh"
 : "${VIMBA_BUILD:?}"
 CARREGA=$VIMBA_BUILD/tests/carrega_dados
 [ -x "$CARREGA" ] || falha "no loader at $CARREGA"

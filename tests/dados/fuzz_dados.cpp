@@ -1,7 +1,7 @@
 // Fuzz target for vimba.dat: any bytes go through what start-up does with the data file and must
 // never crash the checks or, once they accept, the library that plays and draws the objects.
 //
-// Built for libFuzzer with clang, and with gcc into the regression replay (tests/repete_dados.cpp).
+// Built for libFuzzer with clang, and with gcc into the regression replay (tests/dados/repete_dados.cpp).
 // Needs an X display (the library starts as the game starts it, window included).
 #include "vimba.h"
 

@@ -22,16 +22,16 @@ dat_ -n0 -s1 -c2 "$TRABALHO/sementes/inteiro.dat" >/dev/null
 # The corpus' small file (tiny images and samples, the shipped music and palette) compressed the
 # same two ways: small inputs where most changes land in the music.
 for c in 1 2; do
-  cp "$VIMBA_FONTE/tests/corpus_dados/pequeno.dat" "$TRABALHO/sementes/pequeno-c$c.dat"
+  cp "$VIMBA_FONTE/tests/dados/corpus_dados/pequeno.dat" "$TRABALHO/sementes/pequeno-c$c.dat"
   dat_ -n0 -s1 -c$c "$TRABALHO/sementes/pequeno-c$c.dat" >/dev/null
 done
 cd "$TRABALHO"
 # Inside the sanitized library (when the build uses one) every report but the known harmless ones
 # ends the run.
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$VIMBA_FONTE/tests/fuzz_dados.supp
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$VIMBA_FONTE/tests/dados/fuzz_dados.supp
 echo "fuzzing with $ALVO $*"
 # One process on one core; an input that runs past 30 s counts as a hang.
-"$ALVO" "$TRABALHO/corpus" "$TRABALHO/sementes" "$VIMBA_FONTE/tests/corpus_dados" \
-  -dict="$VIMBA_FONTE/tests/fuzz_dados.dict" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+"$ALVO" "$TRABALHO/corpus" "$TRABALHO/sementes" "$VIMBA_FONTE/tests/dados/corpus_dados" \
+  -dict="$VIMBA_FONTE/tests/dados/fuzz_dados.dict" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$TRABALHO/falha-" "$@" 2>&1 | tee "$TRABALHO/ultimo.log" | grep -v "^#[0-9]*\s*\(NEW\|REDUCE\)"
 exit "${PIPESTATUS[0]}"

@@ -3,7 +3,7 @@
 # It must grow one snake by at least three meals, see the portal take the snake and move, and see
 # the pause hold the snake still while the stars move; the run ends with status 0, the record
 # message and the record stored.
-source "$(dirname "$0")/e2e.sh"
+source "$(dirname "$0")/../janela/e2e.sh"
 JOGADOR=${VIMBA_JOGADOR:-$VIMBA_BUILD/tests/jogador}
 [ -x "$JOGADOR" ] || falha "the player is not built: $JOGADOR"
 

@@ -24,7 +24,7 @@ cmake --build "$ASAN_BUILD" --target patches -j2 >>"$ASAN_BUILD.log" 2>&1 ||
   echo "no patch set for the music: it will be silent"
 export VIMBA_BIN=$ASAN_BUILD/vimba
 
-source "$AQUI/../e2e.sh"
+source "$AQUI/../janela/e2e.sh"
 e2e_prepara
 # Sound on, into a device that throws it away: the mixer and the music run the whole time.
 printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"

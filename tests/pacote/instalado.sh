@@ -4,7 +4,7 @@
 # music finds its instruments in the installed layout; the game's own failures pass through; a
 # folder that cannot be made stops the launcher with a clear message and status 1.
 : "${VIMBA_DEB:?}"
-source "$(dirname "$0")/../e2e.sh"
+source "$(dirname "$0")/../janela/e2e.sh"
 
 RAIZ=$(mktemp -d "${TMPDIR:-/tmp}/vimba-raiz-XXXXXX")
 trap 'e2e_limpa; rm -rf "$RAIZ"' EXIT

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../bench/alocacoes.h"
+#include "../../bench/alocacoes.h"
 
 namespace {
 

@@ -9,6 +9,11 @@
 set -uo pipefail
 
 : "${VIMBA_WINDOWS_BUILD:?}"
+# Without the Windows build there is nothing to run: the test is skipped (ctest's SKIP_RETURN_CODE).
+if [ ! -f "$VIMBA_WINDOWS_BUILD/vimba.exe" ]; then
+  echo "SKIPPED: no Windows build in $VIMBA_WINDOWS_BUILD: run tools/windows.sh" >&2
+  exit 77
+fi
 MODELO_PREFIXO=$VIMBA_WINDOWS_BUILD/wine-prefixo
 PASTA=""
 WINE_PID=""
