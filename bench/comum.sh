@@ -1,5 +1,6 @@
 # Shared by the measurement scripts: where the build is, building what is missing, a display.
-#   VIMBA_BUILD   build folder (default: build/ in the source tree); built with benchmarks if needed
+#   VIMBA_BUILD   build folder (default: build/ in the source tree); configured with the benchmarks
+#                 and the tests (the scripted player) every time, whatever ./play or ./check left
 raiz=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 construcao=${VIMBA_BUILD:-$raiz/build}
 
@@ -10,11 +11,10 @@ garante_tela() {
   fi
 }
 
-# Builds the given targets in the build folder (configuring it first when it has no cache).
+# Builds the given targets in the build folder, configured first with the options the benches
+# need (./play turns the benchmarks and the tests off in the same folder).
 constroi() {
-  if [ ! -f "$construcao/CMakeCache.txt" ]; then
-    cmake -S "$raiz" -B "$construcao" -DVIMBA_BENCH=ON >/dev/null
-  fi
+  cmake -S "$raiz" -B "$construcao" -DVIMBA_BENCH=ON -DVIMBA_TESTS=ON >/dev/null || return 1
   cmake --build "$construcao" -j2 --target "$@" >/dev/null 2>&1 || cmake --build "$construcao" -j2 --target "$@"
 }
 
@@ -39,14 +39,14 @@ cpu_do_processo() {
     'BEGIN {printf "%.2f %.2f\n", 100 * (b - a) / hz / (r1 - r0), (b1 - b0) / 176400 / (r1 - r0)}'
 }
 
-# Starts the game in a scratch folder (tests/e2e.sh) and waits out its fade-in: $JOGO_PID, $JANELA.
+# Starts the game in a scratch folder (tests/janela/e2e.sh) and waits out its fade-in: $JOGO_PID, $JANELA.
 # With "som", ALSA's default device writes what the game plays to $PASTA/som.raw (16-bit stereo
 # 44100 Hz), so effects and music are mixed as with a sound card; that sink does not keep time.
 inicia_partida() {
   constroi vimba || exit 1
   constroi patches >/dev/null 2>&1   # the music's instruments, next to the game
   export VIMBA_FONTE=$raiz VIMBA_BIN=$construcao/vimba
-  source "$raiz/tests/e2e.sh"
+  source "$raiz/tests/janela/e2e.sh"
   e2e_prepara
   if [ "${1:-}" = som ]; then
     printf 'pcm.!default { type file; slave.pcm "nulo"; file "%s"; format "raw" }\npcm.nulo { type null }\n' \
@@ -69,12 +69,12 @@ guia_em_quadrado() {
   done
 }
 
-# The scripted player, when it is built (or can be): tests/player's jogador. Empty otherwise,
+# The scripted player, when it is built (or can be): tests/jogador's jogador. Empty otherwise,
 # or when VIMBA_GUIA=quadrado asks for the square.
 jogador() {
   [ "${VIMBA_GUIA:-}" = quadrado ] && return 0
   local j
-  for j in "${VIMBA_JOGADOR:-}" "$construcao/tests/jogador" "$construcao/tests/player/jogador"; do
+  for j in "${VIMBA_JOGADOR:-}" "$construcao/tests/jogador"; do
     [ -n "$j" ] && [ -x "$j" ] && { echo "$j"; return 0; }
   done
   constroi jogador >/dev/null 2>&1 && [ -x "$construcao/tests/jogador" ] && echo "$construcao/tests/jogador"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # CPU use of the game while it is played, as a share of one core: utime + stime from /proc over
-# SEGUNDOS (60) after the fade-in, the game played by the scripted player (tests/player) or, if
+# SEGUNDOS (60) after the fade-in, the game played by the scripted player (tests/jogador) or, if
 # that cannot be built, steered round a square.
 #  1. as here and in CI, with no sound device (the library plays nothing);
 #  2. with sound mixed into ALSA's null device: that device takes sound faster than real time, so
 #     the extra CPU is scaled by the measured speed to give the cost at real time;
 #  3. the bare loop bench/laco_nu: same window, timers, copy and pace, no game.
-set -uo pipefail  # no -e: the helpers of tests/e2e.sh test their own failures
+set -uo pipefail  # no -e: the helpers of tests/janela/e2e.sh test their own failures
 source "$(dirname "$0")/comum.sh"
 garante_tela "$@"
 segundos=${SEGUNDOS:-60}

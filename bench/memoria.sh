@@ -2,7 +2,7 @@
 # Peak resident memory of the game during play: VmHWM from /proc near the end of SEGUNDOS (60) of
 # play (the scripted player, or the square), in MB, with sound mixed into ALSA's null device (music synthesizer and samples
 # loaded, as with a sound card) and with no sound device (as here and in CI).
-set -uo pipefail  # no -e: the helpers of tests/e2e.sh test their own failures
+set -uo pipefail  # no -e: the helpers of tests/janela/e2e.sh test their own failures
 source "$(dirname "$0")/comum.sh"
 garante_tela "$@"
 segundos=${SEGUNDOS:-60}

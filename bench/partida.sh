@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Start-up time: from exec of the game to its first frame in the window (the fade-in that follows
 # is not counted), timed by bench/primeiro_quadro; prints each run and the median of RODADAS (10).
-set -uo pipefail  # no -e: the helpers of tests/e2e.sh test their own failures
+set -uo pipefail  # no -e: the helpers of tests/janela/e2e.sh test their own failures
 source "$(dirname "$0")/comum.sh"
 garante_tela "$@"
 constroi vimba primeiro_quadro || exit 1
 export VIMBA_FONTE=$raiz VIMBA_BIN=$construcao/vimba
-source "$raiz/tests/e2e.sh"
+source "$raiz/tests/janela/e2e.sh"
 e2e_prepara
 
 rodadas=${RODADAS:-10}
