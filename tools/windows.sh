@@ -9,7 +9,8 @@ raiz=$(pwd)
 saida=$raiz/build-windows
 toolchain=$raiz/tools/mingw-w64.cmake
 correcao=$raiz/tools/allegro-wine.patch
-fonte=$saida/allegro-4.4.3.1
+source "$raiz/tools/versao_allegro.sh"
+fonte=$saida/$ALLEGRO_PASTA
 biblioteca=$saida/allegro          # the library installed: include/ and lib/liballeg.a
 registro=$saida/windows.log
 
