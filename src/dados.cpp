@@ -407,8 +407,8 @@ static bool le_inteiro(const char *nome, const char *modo, std::vector<unsigned 
 bool confere_arquivo(const char *nome) {
     // A file packed whole: its packed stream must not read the unpacker's undefined bytes.
     std::vector<unsigned char> cru;
-    bool erro;
-    if (!le_inteiro(nome, F_READ, cru, erro)) return false;
+    bool erro = false;
+    if (!le_inteiro(nome, F_READ, cru, erro) || erro) return false;
     Leitor c{cru, 0, cru.size()};
     int32_t magica;
     if (c.le32(magica) && uint32_t(magica) == uint32_t(F_PACK_MAGIC) &&

@@ -18,7 +18,7 @@ constexpr int GRADE = 20;                // pitch of the placement grid, pixels
 constexpr int NUM_COMIDAS = 10;          // food items on the field
 constexpr int CRESCIMENTO = 4;           // nodes added by one meal
 constexpr int LINHA_ENTRADA = 12;        // entrance row, in wall-tile heights from the top
-constexpr int TOLERANCIA_COMIDA = 100;   // grid candidates judged before a food item is parked
+constexpr int TOLERANCIA_COMIDA = 100;   // grid candidates judged, less one: the first 101 are judged, the 102nd parks the item
 constexpr int LIMITE_PORTAL = 100000;    // portal candidates drawn before the grid scan takes over
 constexpr int PORTAL_MOD_X = 340;        // portal candidate x = rand() % 340 + 150
 constexpr int PORTAL_MOD_Y = 180;        // portal candidate y = rand() % 180 + 150
