@@ -3,7 +3,9 @@
 // Usage: primeiro_quadro GAME [SECONDS]  (run in the folder the game should run in; needs DISPLAY)
 // The window is black until the first frame is shown; the game shows that frame in its own colours
 // before it darkens the palette for the fade-in, so the first non-black picture is the first frame.
-// Prints the milliseconds, then ends the game (by its process id) and exits 0; exits 1 on failure.
+// Prints the milliseconds, then ends the game (by its process id: SIGTERM, and SIGKILL if it is
+// still there 5 s later, so a game hung on its way out cannot hang the bench) and exits 0; exits 1
+// on failure.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -59,6 +61,21 @@ bool acesa(Display *d, Window w) {
 // A window that went away between the query and the read is not an error here.
 int ignora_erro(Display *, XErrorEvent *) { return 0; }
 
+constexpr int ESPERA_FIM_MS = 5000;  // longest wait for the game to end after SIGTERM
+constexpr int PASSO_FIM_MS = 10;     // between two looks
+
+// Ends the game by its process id: SIGTERM, then SIGKILL when it outlives ESPERA_FIM_MS; reaps it.
+void termina(pid_t jogo) {
+    kill(jogo, SIGTERM);
+    for (int t = 0; t < ESPERA_FIM_MS; t += PASSO_FIM_MS) {
+        if (waitpid(jogo, nullptr, WNOHANG) == jogo) return;
+        usleep(PASSO_FIM_MS * 1000);
+    }
+    std::fprintf(stderr, "primeiro_quadro: the game outlived SIGTERM by %d ms; SIGKILL\n", ESPERA_FIM_MS);
+    kill(jogo, SIGKILL);
+    waitpid(jogo, nullptr, 0);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -101,8 +118,7 @@ int main(int argc, char **argv) {
             break;
         }
     }
-    kill(jogo, SIGTERM);
-    waitpid(jogo, nullptr, 0);
+    termina(jogo);
     XCloseDisplay(d);
     if (ms < 0) {
         std::fprintf(stderr, "primeiro_quadro: no frame within %.0f s\n", limite);

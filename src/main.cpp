@@ -1,13 +1,16 @@
-// The program's entry: start-up, a new game, frames until Esc or the close button, shutdown.
+// The program's entry: start-up, a new game, frames until Esc, the close button or a signal, shutdown.
 #include "vimba.h"
 
 // Runs the game; the library's END_OF_MAIN supplies WinMain on Windows.
 int main() {
     vimba::inicializa_allegro();
-    vimba::inicializa_jogo();
-    do {
-        vimba::jogar();
-    } while (!key[KEY_ESC] && vimba::sair.load(std::memory_order_relaxed) == 0);
+    // A signal during start-up ends the game without a run.
+    if (!vimba::fim_pelo_sistema()) {
+        vimba::inicializa_jogo();
+        do {
+            vimba::jogar();
+        } while (!key[KEY_ESC] && vimba::sair.load(std::memory_order_relaxed) == 0);
+    }
     vimba::finaliza();
     return 0;
 }

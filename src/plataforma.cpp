@@ -1,10 +1,21 @@
 // Presentation and platform: the library brought up and down, and each frame drawn and paced.
 #include "vimba.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#ifdef ALLEGRO_UNIX
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#elif defined(_WIN32)
+#include <winalleg.h>  // windows.h as the library needs it alongside its own headers
+#endif
 
 #ifdef ALLEGRO_WITH_XWINDOWS
 // The library's X11 window icon; it has no declaration in the headers. On Windows the icon is
@@ -22,6 +33,11 @@ DATAFILE *arquivo = nullptr;
 BITMAP *buffer = nullptr;
 BITMAP *fundo[2] = {nullptr, nullptr};
 int y[2] = {0, 0};
+std::atomic<int> sair{0};
+std::atomic<int> recorde_guardado{0};
+
+// The signal handler writes sair, so it must not hide a lock.
+static_assert(std::atomic<int>::is_always_lock_free, "sair is written by a signal handler");
 
 static const char NOME_DADOS[] = "vimba.dat";
 static const char TITULO[] = "Space Vimba";
@@ -42,28 +58,159 @@ constexpr int MENOS_ESTRELAS = 25;   // each star layer has this many fewer than
 // keeps the transit trail's large values away from the library's fixed-point arithmetic.
 constexpr int LONGE = 4000;
 
+// True once a signal (on Windows, the end of the session) asked the run to end; called by main
+// after start-up and by shutdown, which then plays nothing more and shows no message box.
+bool fim_pelo_sistema() { return sair.load(std::memory_order_relaxed) > 0; }
+
+// Asks the main loop to end, unless the system already did; the library calls it on its own
+// thread when the window's close button is pressed.
+void fechar_janela() {
+    int ninguem = 0;
+    sair.compare_exchange_strong(ninguem, -1, std::memory_order_relaxed);
+}
+
+#ifdef ALLEGRO_UNIX
+
+// The signals that end the run through the game's own shutdown, and those given back the
+// system's default action (a core and an honest status) after the library put its handler on them.
+constexpr int SINAIS_DE_FIM[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int SINAIS_DO_SISTEMA[] = {SIGQUIT, SIGSEGV, SIGFPE, SIGILL, SIGABRT};
+constexpr int CASAS_PID = 20;  // room for the digits of a process id
+
+// Ends the game's child processes, found in the main thread's list of them (Linux's /proc), with
+// calls that are safe in a signal handler. The only children are the library's message boxes
+// (xmessage), which the main thread waits for; each listed id ends in a space, and an unreaped
+// child's id cannot have been reused. Called by the signal handler.
+static void fecha_caixas() {
+    static const char PASTA_TAREFAS[] = "/proc/self/task/";
+    char caminho[64];
+    int fim = 0;
+    for (const char *c = PASTA_TAREFAS; *c != '\0'; c++) caminho[fim++] = *c;
+    char digitos[CASAS_PID];
+    int n = 0;
+    for (long pid = getpid(); pid > 0 && n < CASAS_PID; pid /= 10) digitos[n++] = static_cast<char>('0' + pid % 10);
+    while (n > 0) caminho[fim++] = digitos[--n];
+    for (const char *resto = "/children"; *resto != '\0'; resto++) caminho[fim++] = *resto;
+    caminho[fim] = '\0';
+    const int fd = open(caminho, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char lista[256];
+    const ssize_t lidos = read(fd, lista, sizeof lista);
+    close(fd);
+    pid_t filho = 0;
+    for (ssize_t i = 0; i < lidos; i++) {
+        if (lista[i] >= '0' && lista[i] <= '9') {
+            filho = filho * 10 + (lista[i] - '0');
+        } else {
+            if (filho > 0) kill(filho, SIGTERM);
+            filho = 0;
+        }
+    }
+}
+
+// The handler of SIGTERM, SIGINT and SIGHUP: the first asks the run to end as the close button
+// does and ends a message box that may be up; the second of the same kind ends the process at
+// once by that signal's default action (delivered when the handler returns).
+static void ao_sinal(int sinal) {
+    const int erro = errno;
+    if (sair.exchange(sinal, std::memory_order_relaxed) == sinal) {
+        struct sigaction padrao = {};
+        padrao.sa_handler = SIG_DFL;
+        sigaction(sinal, &padrao, nullptr);
+        raise(sinal);
+    } else {
+        fecha_caixas();
+    }
+    errno = erro;
+}
+
+// Puts ao_sinal on the signals that end the run; called by start-up before and after the library.
+static void toma_sinais() {
+    struct sigaction acao = {};
+    acao.sa_handler = ao_sinal;
+    acao.sa_flags = SA_RESTART;
+    sigemptyset(&acao.sa_mask);
+    for (int s : SINAIS_DE_FIM) sigaddset(&acao.sa_mask, s);
+    for (int s : SINAIS_DE_FIM) sigaction(s, &acao, nullptr);
+}
+
+// Starts the library with the signals in order. Its X11 driver puts a handler on SIGTERM, SIGINT,
+// SIGQUIT and the crash signals that takes the library down inside the handler, which hangs the
+// process when the signal lands in malloc or while another thread holds the library's lock. So
+// ours is in place before (the library keeps it and puts it back in allegro_exit), the ending
+// signals are held back while the library's handler is in place, ours goes back over it and the
+// others get their default action back; a signal held meanwhile then reaches ours.
+static int inicia_biblioteca() {
+    sigset_t retidos, antes;
+    sigemptyset(&retidos);
+    for (int s : SINAIS_DE_FIM) sigaddset(&retidos, s);
+    sigaddset(&retidos, SIGQUIT);
+    toma_sinais();
+    pthread_sigmask(SIG_BLOCK, &retidos, &antes);
+    const int resultado = allegro_init();
+    toma_sinais();
+    struct sigaction padrao = {};
+    padrao.sa_handler = SIG_DFL;
+    for (int s : SINAIS_DO_SISTEMA) sigaction(s, &padrao, nullptr);
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+    return resultado;
+}
+
+#elif defined(_WIN32)
+
+constexpr DWORD ESPERA_SESSAO = 4000;  // longest the end of the session is held for the record, ms
+constexpr DWORD PASSO_SESSAO = 10;     // between two looks at whether it is stored, ms
+
+// On the library's window thread, before the library sees the message: at the end of the session
+// (WM_ENDSESSION with wParam TRUE) Windows may end the process as soon as the window answers, so
+// the run is asked to end as by a signal and the answer held until the main thread has stored the
+// record (at most 4 s). Every other message goes on to the library (1).
+static int ao_fim_da_sessao(HWND, UINT mensagem, WPARAM terminando, LPARAM, int *resposta) {
+    if (mensagem != WM_ENDSESSION || !terminando) return 1;
+    sair.store(SIGTERM, std::memory_order_relaxed);
+    for (DWORD t = 0; t < ESPERA_SESSAO && recorde_guardado.load(std::memory_order_acquire) == 0; t += PASSO_SESSAO)
+        Sleep(PASSO_SESSAO);
+    *resposta = 0;
+    return 0;
+}
+
+// Starts the library with the end of the session watched; Windows sends no signals to a windowed
+// program.
+static int inicia_biblioteca() {
+    win_set_msg_pre_proc(ao_fim_da_sessao);
+    return allegro_init();
+}
+
+#else
+
+static int inicia_biblioteca() { return allegro_init(); }
+
+#endif
+
 // Ends start-up when the graphics system cannot be had: no window means no message box.
 [[noreturn]] static void sem_tela(const char *motivo) {
     std::fprintf(stderr, "Space Vimba: %s%s%s\n", motivo, allegro_error[0] ? ": " : "", allegro_error);
     std::exit(1);
 }
 
-// Leaves graphics mode, shows why the data file cannot be used and ends the run with status 1.
+// Leaves graphics mode, shows why the data file cannot be used (unless the system asked the run
+// to end: nobody may be there to dismiss it) and ends the run with status 1.
 [[noreturn]] static void dados_inutilizaveis(const char *mensagem) {
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("%s", mensagem);
+    if (!fim_pelo_sistema()) allegro_message("%s", mensagem);
     std::exit(1);
 }
 
 // Starts the library, opens the window, reads the record and loads vimba.dat; called first by main.
-// Does not return when the display or the data file cannot be used.
+// Does not return when the display or the data file cannot be used. A signal meanwhile is kept
+// for main, which then plays nothing.
 void inicializa_allegro() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     le_score();
 #ifdef ALLEGRO_WITH_XWINDOWS
     allegro_icon = vimba_icone;
 #endif
-    if (allegro_init() != 0) sem_tela("nao foi possivel iniciar a biblioteca grafica (ha uma tela X?)");
+    if (inicia_biblioteca() != 0) sem_tela("nao foi possivel iniciar a biblioteca grafica (ha uma tela X?)");
     install_keyboard();
     install_timer();
     set_color_depth(8);
@@ -93,19 +240,25 @@ void inicializa_allegro() {
     install_int(milesimos_passados, 1);
 }
 
-// Fades out, shows how the run compares with the record, takes the library down and stores the
-// record; called last by main.
+// Fades out, stores the record, shows how the run compares with it and takes the library down;
+// called last by main. When the system asked the run to end there is no fade and no message box,
+// and a run that never began (asked during start-up) leaves the record file alone. The record is
+// stored before the window goes, so that the end of a session, which may end the process at
+// any moment after, and a box never dismissed cannot lose it.
 void finaliza() {
-    fade_out(2);
+    if (!fim_pelo_sistema()) fade_out(2);
     remove_int(tempo_jogo);
     stop_midi();
+    if (tamanho_execucao > 0) grava_score();
+    recorde_guardado.store(1, std::memory_order_release);
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    if (tamanho_execucao == maximo_pontos)
-        allegro_message(MSG_RECORDE, maximo_pontos);
-    else
-        allegro_message(MSG_FIM, tamanho_execucao, maximo_pontos);
+    if (!fim_pelo_sistema()) {
+        if (tamanho_execucao == maximo_pontos)
+            allegro_message(MSG_RECORDE, maximo_pontos);
+        else
+            allegro_message(MSG_FIM, tamanho_execucao, maximo_pontos);
+    }
     allegro_exit();
-    grava_score();
 }
 
 // Scatters the white stars of both layers and rewinds their scroll; called by the new game.

@@ -15,7 +15,6 @@ int tamanho_execucao = 0;
 int maximo_pontos = 0;
 std::atomic<int> tempo{0};
 std::atomic<int> milesimos{0};
-std::atomic<int> sair{0};
 
 // Plays one effect the way every rule does; called by the hazard, meal and portal rules.
 static void toca(int objeto) {
@@ -316,8 +315,5 @@ void tempo_jogo() { tempo.fetch_add(1, std::memory_order_relaxed); }
 
 // Counts milliseconds for the pause guard; the library calls it every 1 ms on its timer thread.
 void milesimos_passados() { milesimos.fetch_add(1, std::memory_order_relaxed); }
-
-// Asks the main loop to end; the library calls it when the window's close button is pressed.
-void fechar_janela() { sair.store(-1, std::memory_order_relaxed); }
 
 }  // namespace vimba

@@ -85,7 +85,6 @@ extern int tamanho_execucao;             // longest snake of this run
 extern int maximo_pontos;                // the record: longest snake ever (also written by recorde.cpp)
 extern std::atomic<int> tempo;           // seconds of this life (timer thread +1 per s)
 extern std::atomic<int> milesimos;       // millisecond counter (timer thread +1 per ms)
-extern std::atomic<int> sair;            // -1 once the window's close button was pressed
 
 void inicializa_jogo();                  // new game: snake, portal, food, stars, fade-in
 void jogar();                            // one frame
@@ -103,7 +102,6 @@ void muda_posicao(int a);                // -1: new portal; the head to its exit
 int pause();                             // -1 while paused
 void tempo_jogo();                       // timer callback, every 1000 ms
 void milesimos_passados();               // timer callback, every 1 ms
-void fechar_janela();                    // close-button callback
 
 // ---- Presentation and platform (plataforma.cpp, dados.cpp) ---------------
 
@@ -111,9 +109,16 @@ extern DATAFILE *arquivo;                // the loaded vimba.dat
 extern BITMAP *buffer;                   // the 640 x 480 back buffer
 extern BITMAP *fundo[2];                 // the two 640 x 480 star layers
 extern int y[2];                         // scroll offset of each star layer, pixels
+extern std::atomic<int> sair;            // 0 while the run goes on; -1 once the close button was
+                                         //   pressed; a signal's number once the system asked the
+                                         //   run to end (SIGTERM on Windows' end of session)
+extern std::atomic<int> recorde_guardado;  // 1 once shutdown has stored the record (Windows' end
+                                           //   of session waits for it)
 
 void inicializa_allegro();               // library up, record read, data loaded; exits 1 on failure
-void finaliza();                         // fade out, end message, library down, record stored
+void finaliza();                         // fade out, record stored, end message, library down
+bool fim_pelo_sistema();                 // true once a signal (or the session's end) asked to end
+void fechar_janela();                    // close-button callback
 void atualiza();                         // draw, show and pace one frame
 void semeia_estrelas();                  // lays the stars of both layers (new game)
 

@@ -4,7 +4,15 @@
 set(VIMBA_FONTES ${CMAKE_SOURCE_DIR}/data/fontes)
 
 # The generator is small; it stays in ALL so the tests can check the committed sources against it.
-add_executable(gerar_recursos ${CMAKE_SOURCE_DIR}/tools/gerar_recursos.cpp)
+# One file per medium, as the game's sources are split by subsystem (shared pieces: recursos.h).
+add_executable(gerar_recursos
+  ${CMAKE_SOURCE_DIR}/tools/recursos/gerar_recursos.cpp
+  ${CMAKE_SOURCE_DIR}/tools/recursos/comum.cpp
+  ${CMAKE_SOURCE_DIR}/tools/recursos/paleta.cpp
+  ${CMAKE_SOURCE_DIR}/tools/recursos/imagens.cpp
+  ${CMAKE_SOURCE_DIR}/tools/recursos/icones.cpp
+  ${CMAKE_SOURCE_DIR}/tools/recursos/sons.cpp
+  ${CMAKE_SOURCE_DIR}/tools/recursos/musica.cpp)
 target_link_libraries(gerar_recursos PRIVATE PkgConfig::ALLEGRO m)
 target_compile_options(gerar_recursos PRIVATE ${VIMBA_FLAGS})
 

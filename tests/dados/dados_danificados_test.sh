@@ -261,7 +261,7 @@ for caso in ausente vazio metade quase lixo musica paleta; do
     paleta) poe "$O" "$PALETA" 255 recusa "palette for the game"; cp "$COPIA" "$PASTA/vimba.dat" ;;
   esac
   rm -f "$PASTA/mensagem.txt"
-  (cd "$PASTA" && exec timeout 30 "$VIMBA_BIN") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
+  (cd "$PASTA" && exec timeout -k 5 30 "$VIMBA_BIN") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
   STATUS=$?
   [ "$STATUS" = 1 ] || falha "game with a $caso file: status $STATUS; stderr: $(cat "$PASTA/erros.txt")"
   [ "$(e2e_mensagem)" = "$esperada" ] || falha "game with a $caso file: message was: $(e2e_mensagem | od -c | head -5)"

@@ -115,7 +115,7 @@ for caso in "${casos[@]}"; do
   nome=${caso%%|*}
   cp "$PASTA/$nome.dat" "$PASTA/vimba.dat"
   rm -f "$PASTA/mensagem.txt" "$PASTA/janelas.txt"
-  (cd "$PASTA" && exec timeout 30 "$VIMBA_BIN") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
+  (cd "$PASTA" && exec timeout -k 5 30 "$VIMBA_BIN") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
   STATUS=$?
   [ "$STATUS" = 1 ] || falha "$nome: status $STATUS; stderr: $(cat "$PASTA/erros.txt")"
   [ -f "$PASTA/mensagem.txt" ] || falha "$nome: no message box; stdout: $(cat "$PASTA/saida.txt")"

@@ -7,6 +7,8 @@
 #   e2e_segura TECLA MS      holds a key (xdotool key name) for MS milliseconds
 #   e2e_captura ARQ.png      screenshot of the game's window
 #   e2e_espera_fim [S]       waits up to S seconds for the game to end; $STATUS is its exit status
+#                            (one that outlives the limit is ended by its process id, and fails)
+#   e2e_termina              ends the game by its process id: SIGTERM, then SIGKILL after 5 s
 #   e2e_mensagem             prints the text the game showed in its message box
 #   falha TEXTO              reports a failure and ends the test
 set -uo pipefail
@@ -21,11 +23,24 @@ falha() {
   exit 1
 }
 
+# Ends the game by its process id, never waiting on it unbounded: SIGTERM, then SIGKILL for a game
+# that outlives it by 5 s (hung, say, in a signal handler); $STATUS is how it ended.
+e2e_termina() {
+  [ -n "$JOGO_PID" ] || return 0
+  local i
+  kill "$JOGO_PID" 2>/dev/null
+  for i in $(seq 1 50); do
+    kill -0 "$JOGO_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$JOGO_PID" 2>/dev/null && kill -KILL "$JOGO_PID" 2>/dev/null
+  wait "$JOGO_PID" 2>/dev/null
+  STATUS=$?
+  JOGO_PID=""
+}
+
 e2e_limpa() {
-  if [ -n "$JOGO_PID" ] && kill -0 "$JOGO_PID" 2>/dev/null; then
-    kill "$JOGO_PID" 2>/dev/null
-    wait "$JOGO_PID" 2>/dev/null
-  fi
+  e2e_termina
   [ -n "${PASTA:-}" ] && [ -z "${VIMBA_MANTEM:-}" ] && rm -rf "$PASTA"
 }
 trap e2e_limpa EXIT
@@ -102,7 +117,8 @@ e2e_espera_fim() {
     sleep 0.1
   done
   if kill -0 "$JOGO_PID" 2>/dev/null; then
-    falha "the game did not end within $limite s"
+    e2e_termina
+    falha "the game did not end within $limite s (ended by its process id: status $STATUS)"
   fi
   wait "$JOGO_PID"
   STATUS=$?

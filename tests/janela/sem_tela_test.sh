@@ -13,7 +13,7 @@ done
 # Runs the game with the environment changes given as arguments; sets STATUS.
 roda() {
   rm -f "$PASTA/mensagem.txt"
-  (cd "$PASTA" && exec env "$@" timeout 30 "$VIMBA_BIN") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
+  (cd "$PASTA" && exec env "$@" timeout -k 5 30 "$VIMBA_BIN") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
   STATUS=$?
 }
 

@@ -114,7 +114,7 @@ rm -rf "$PASTA"
 echo "-- the game's own failure passes through: no installed data file"
 e2e_prepara /nenhum/vimba.dat
 mv "$DADOS" "$RAIZ/dados.fora"
-(cd "$PASTA" && exec timeout 30 "$LANCADOR") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
+(cd "$PASTA" && exec timeout -k 5 30 "$LANCADOR") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
 STATUS=$?
 mv "$RAIZ/dados.fora" "$DADOS"
 [ "$STATUS" = 1 ] || falha "exit status $STATUS without the data file"
@@ -136,7 +136,7 @@ for caso in \
   ambiente=(env -u XDG_DATA_HOME -u HOME LC_ALL=C)
   [ "$xdg" = - ] || ambiente+=("XDG_DATA_HOME=${xdg//@/$PASTA}")
   [ "$casa" = - ] || ambiente+=("HOME=${casa//@/$PASTA}")
-  (cd "$PASTA" && exec "${ambiente[@]}" timeout 30 "$LANCADOR") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
+  (cd "$PASTA" && exec "${ambiente[@]}" timeout -k 5 30 "$LANCADOR") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
   STATUS=$?
   esperado=${esperado//@/$PASTA}
   [ "$STATUS" = 1 ] || falha "$nome: status $STATUS"
