@@ -57,6 +57,11 @@ valor() {
   sed -n "s/^$1=//p" "$PASTA/chave.txt"
 }
 
+# A section's title with the seconds since the test began.
+secao() {
+  echo "-- $* ($(( $(date +%s) - inicio )) s)"
+}
+
 # Visible windows titled "Space Vimba", one id a line.
 janelas() {
   xdotool search --onlyvisible --name '^Space Vimba$' 2>/dev/null
@@ -72,11 +77,13 @@ tamanho() {
   xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/^ *Geometry: //p'
 }
 
-echo "-- the installer"
+secao "the installer"
 confere_pe "$SETUP"
 
-echo "-- silent install"
+secao "silent install"
 wine_prepara
+# Without Wine's menu builder, which mirrors every new shortcut into Linux menus at some cost.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 usuario=""
 for d in "$WINEPREFIX"/drive_c/users/*; do
   [ "$(basename "$d")" = Public ] || usuario=$(basename "$d")
@@ -92,7 +99,6 @@ ATALHO=$CASA/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/Space\ Vimba
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 executa "$SETUP" /S
 [ "$STATUS" = 0 ] || falha "the silent install ended with status $STATUS"
-echo "installed in $(( $(date +%s) - inicio )) s"
 arquivos=$(cd "$INST" && ls | tr '\n' ' ')
 [ "$arquivos" = "LEIA-ME.txt LICENSE.txt uninstall.exe vimba.dat vimba.exe " ] || falha "the install folder holds: $arquivos"
 cmp -s "$INST/vimba.exe" "$VIMBA_WINDOWS_BUILD/vimba.exe" || falha "vimba.exe is not the build's"
@@ -128,7 +134,7 @@ kb=$(( $(valor EstimatedSize) ))
 bytes=$(cat "$INST"/* | wc -c)
 (( kb * 1024 <= bytes && bytes < (kb + 6) * 1024 )) || falha "EstimatedSize $kb KB for $bytes bytes"
 
-echo "-- the game from the Start-menu shortcut"
+secao "the game from the Start-menu shortcut"
 # `wine start` returns at once; espera_jogo adopts the game's process and ends with its status.
 (WINEDEBUG=-all,trace+msgbox exec "$ESPERA_JOGO" vimba.exe wine start /unix "$ATALHO") >"$PASTA/saida.txt" 2>&1 &
 JOGO_PID=$!
@@ -142,7 +148,7 @@ done
 [ -n "$JANELA" ] || falha "the game's window did not appear: $(cat "$PASTA/saida.txt")"
 [ "$(tamanho "$JANELA")" = 640x480 ] || falha "client area: $(tamanho "$JANELA")"
 
-echo "-- Esc held ends the game"
+secao "Esc held ends the game"
 xdotool mousemove --sync --window "$JANELA" 320 240 >/dev/null 2>&1
 # The game sees no key during its fade-in (about 10 s under Wine): Esc is held again until the
 # end message is traced.
@@ -166,7 +172,7 @@ for i in $(seq 1 100); do
 done
 [ -n "$caixa" ] || falha "no end message box appeared"
 
-echo "-- while it runs (its end message up), the installer and the uninstaller refuse"
+secao "while it runs (its end message up), the installer and the uninstaller refuse"
 antes=$(cd "$INST" && stat -c '%n %s %y' *)
 executa "$SETUP" /S
 [ "$STATUS" = 2 ] || falha "the installer ended with status $STATUS while the game ran"
@@ -191,7 +197,7 @@ recorde=$(cat "$INST/vimba.hi" 2>/dev/null)
 [[ "$recorde" =~ ^[0-9]+$ ]] || falha "vimba.hi in the install folder holds '$recorde'"
 echo "played: $vez Esc presses, message '$(mensagem)', record $recorde"
 
-echo "-- a second install, in Brazilian Portuguese, keeps the record"
+secao "a second install, in Brazilian Portuguese, keeps the record"
 desinstalador=$(stat -c %y "$INST/uninstall.exe")
 LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 wine "$SETUP" /S &
 WINE_PID=$!
@@ -202,7 +208,7 @@ wine_espera 120
 "$LE_ATALHO" "$ATALHO" | grep -qxF "description=Jogo de cobrinha arcade no espaço" ||
   falha "the shortcut's description is not in Portuguese: $("$LE_ATALHO" "$ATALHO" | grep description)"
 
-echo "-- the quiet uninstall as registered"
+secao "the quiet uninstall as registered"
 chave >"$PASTA/chave.txt" || falha "no uninstall key after the second install"
 comando=$(valor QuietUninstallString)
 [ "$comando" = "\"$INST_WIN\\uninstall.exe\" /S" ] || falha "QuietUninstallString: $comando"
