@@ -68,8 +68,10 @@ LangString texto_jogar ${LANG_ENGLISH} "Start Space Vimba now"
 LangString texto_jogar ${LANG_PORTUGUESEBR} "Iniciar o Space Vimba agora"
 LangString descricao_atalho ${LANG_ENGLISH} "Arcade snake game set in space"
 LangString descricao_atalho ${LANG_PORTUGUESEBR} "Jogo de cobrinha arcade no espaço"
-LangString jogo_aberto ${LANG_ENGLISH} "Space Vimba is running, or its files in $INSTDIR cannot be replaced.$\r$\n$\r$\nClose the game and try again."
-LangString jogo_aberto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos em $INSTDIR não podem ser trocados.$\r$\n$\r$\nFeche o jogo e tente de novo."
+LangString aviso_jogo_aberto ${LANG_ENGLISH} "Space Vimba is running, or its files in $INSTDIR cannot be replaced.$\r$\n$\r$\nClose the game and try again."
+LangString aviso_jogo_aberto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos em $INSTDIR não podem ser trocados.$\r$\n$\r$\nFeche o jogo e tente de novo."
+LangString aviso_jogo_curto ${LANG_ENGLISH} "Space Vimba is running, or its files cannot be replaced: nothing was changed."
+LangString aviso_jogo_curto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos não podem ser trocados: nada foi alterado."
 LangString recorde_mantido ${LANG_ENGLISH} "Your record and settings (vimba.hi, vimba.cfg) were kept in $INSTDIR: installing again finds them there. Delete that folder to remove them."
 LangString recorde_mantido ${LANG_PORTUGUESEBR} "Seu recorde e suas configurações (vimba.hi, vimba.cfg) foram mantidos em $INSTDIR: uma nova instalação os encontra ali. Apague essa pasta para removê-los."
 
@@ -99,8 +101,8 @@ Function ${un}confere_jogo_fechado
   de_novo:
     Call ${un}jogo_aberto
     StrCmp $0 0 fim
-    DetailPrint "$(jogo_aberto)"
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(jogo_aberto)" /SD IDCANCEL IDRETRY de_novo
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(aviso_jogo_aberto)" /SD IDCANCEL IDRETRY de_novo
+    DetailPrint "$(aviso_jogo_curto)"
     SetErrorLevel 2
     Abort
   fim:
