@@ -2,9 +2,9 @@
 # - The installer is a 64-bit GUI program with the game's icon.
 # - A silent install: the files, the Start-menu shortcut (target and working folder), no desktop
 #   shortcut, the uninstall key's values; the uninstaller a 64-bit GUI program with the icon.
-# - The game started through the shortcut: its window; while it runs the installer and the
-#   uninstaller refuse (status 2) and change nothing; Esc held ends it, status 0, vimba.hi in the
-#   install folder.
+# - The game started through the shortcut: its window; Esc held brings its end message, and while
+#   that is up the installer and the uninstaller refuse (status 2) and change nothing; then
+#   status 0 and vimba.hi in the install folder.
 # - A second install (in Brazilian Portuguese) keeps the record and writes the program anew.
 # - The registered quiet uninstall removes the files, the shortcut and the key, and keeps vimba.hi.
 source "$(dirname "$0")/../wine.sh"
