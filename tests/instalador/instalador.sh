@@ -5,7 +5,7 @@
 # - The game started through the shortcut: its window; Esc held brings its end message, and while
 #   that is up the installer and the uninstaller refuse (status 2) and change nothing; then
 #   status 0 and vimba.hi in the install folder.
-# - A second install (in Brazilian Portuguese) keeps the record and writes the program anew.
+# - A second install (in Brazilian Portuguese) over a damaged one repairs it and keeps the record.
 # - The registered quiet uninstall removes the files, the shortcut and the key, and keeps vimba.hi.
 source "$(dirname "$0")/../wine.sh"
 : "${VIMBA_FONTE:?}"
@@ -197,14 +197,19 @@ recorde=$(cat "$INST/vimba.hi" 2>/dev/null)
 [[ "$recorde" =~ ^[0-9]+$ ]] || falha "vimba.hi in the install folder holds '$recorde'"
 echo "played: $vez Esc presses, message '$(mensagem)', record $recorde"
 
-secao "a second install, in Brazilian Portuguese, keeps the record"
+secao "a second install, in Brazilian Portuguese, repairs the program and keeps the record"
 desinstalador=$(stat -c %y "$INST/uninstall.exe")
+# A damaged install: the data file emptied, the read-me gone.
+: >"$INST/vimba.dat"
+rm "$INST/LEIA-ME.txt"
 LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 wine "$SETUP" /S &
 WINE_PID=$!
 wine_espera 120
 [ "$STATUS" = 0 ] || falha "the second install ended with status $STATUS"
 [ "$(cat "$INST/vimba.hi")" = "$recorde" ] || falha "vimba.hi holds '$(cat "$INST/vimba.hi")' after the second install"
 [ "$(stat -c %y "$INST/uninstall.exe")" != "$desinstalador" ] || falha "the second install did not write the program anew"
+cmp -s "$INST/vimba.dat" "$VIMBA_FONTE/data/vimba.dat" || falha "the second install did not repair vimba.dat"
+[ -f "$INST/LEIA-ME.txt" ] || falha "the second install did not put LEIA-ME.txt back"
 "$LE_ATALHO" "$ATALHO" | grep -qxF "description=Jogo de cobrinha arcade no espaço" ||
   falha "the shortcut's description is not in Portuguese: $("$LE_ATALHO" "$ATALHO" | grep description)"
 
