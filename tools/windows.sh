@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Windows build: vimba.exe cross-built with MinGW-w64, its test programs, and the players' zip
-# build-windows/space-vimba-windows.zip. Installs the Debian packages it needs, fetches the
+# Windows build: vimba.exe cross-built with MinGW-w64, its test programs, and the players' two
+# downloads: the zip build-windows/space-vimba-windows.zip (a portable copy) and the installer
+# build-windows/space-vimba-setup.exe (NSIS, tools/instalador.nsi). Installs the Debian packages it needs, fetches the
 # library's source from Debian, builds the library once (kept in build-windows/ for later runs),
 # then the game through the project's CMake. Quiet unless something fails (log: build-windows/windows.log).
 set -euo pipefail
@@ -82,3 +83,10 @@ sed 's/$/\r/' "$raiz/tools/LEIA-ME.txt" > "$pacote/LEIA-ME.txt"
 sed 's/$/\r/' "$raiz/LICENSE" > "$pacote/LICENSE.txt"
 rm -f "$saida/space-vimba-windows.zip"
 passo zip -X -j -q "$saida/space-vimba-windows.zip" "$pacote/vimba.exe" "$pacote/vimba.dat" "$pacote/LEIA-ME.txt" "$pacote/LICENSE.txt"
+
+# The installer: the same four files, the version from CMakeLists.txt, the game's icon.
+versao=$(sed -n 's/^project(vimba VERSION \([0-9.]*\) .*/\1/p' "$raiz/CMakeLists.txt")
+[ -n "$versao" ] || { echo "windows.sh: no version in CMakeLists.txt" >&2; exit 1; }
+rm -f "$saida/space-vimba-setup.exe"
+passo makensis -V2 -WX -INPUTCHARSET UTF8 -DVERSAO="$versao" -DPACOTE="$pacote" -DICONE="$raiz/src/vimba.ico" \
+  -DSAIDA="$saida/space-vimba-setup.exe" "$raiz/tools/instalador.nsi"

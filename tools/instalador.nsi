@@ -1,0 +1,173 @@
+; The Windows installer of Space Vimba (NSIS 3, Modern UI 2), built by tools/windows.sh:
+;   makensis -WX -INPUTCHARSET UTF8 -DVERSAO=x.y.z -DPACOTE=folder -DICONE=vimba.ico \
+;            -DSAIDA=space-vimba-setup.exe tools/instalador.nsi
+; PACOTE holds what the players' zip holds: vimba.exe, vimba.dat, LEIA-ME.txt and LICENSE.txt (CRLF).
+; A per-user install without administrator rights, into %LOCALAPPDATA%\Programs\Space Vimba by
+; default, with a Start-menu shortcut, an optional desktop shortcut and an entry in Apps & features.
+; The game keeps its record (vimba.hi) in the install folder, which is the player's own: upgrades
+; and the uninstaller leave it there.
+
+!ifndef VERSAO | PACOTE | ICONE | SAIDA
+  !error "define VERSAO, PACOTE, ICONE and SAIDA (see tools/windows.sh)"
+!endif
+
+Unicode true
+Target amd64-unicode         ; 64-bit, like the game: Debian's Wine runs no 32-bit programs
+RequestExecutionLevel user
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+
+!define NOME "Space Vimba"
+!define EDITOR "The Space Vimba developers"
+!define CHAVE "Software\Microsoft\Windows\CurrentVersion\Uninstall\Space Vimba"
+!define DESINSTALADOR "uninstall.exe"
+
+Name "${NOME}"
+OutFile "${SAIDA}"
+InstallDir "$LOCALAPPDATA\Programs\${NOME}"
+InstallDirRegKey HKCU "${CHAVE}" "InstallLocation"   ; an upgrade goes where the last install went
+BrandingText "${NOME} ${VERSAO}"
+
+VIProductVersion "${VERSAO}.0"
+VIFileVersion "${VERSAO}.0"
+VIAddVersionKey /LANG=0 "ProductName" "${NOME}"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSAO}"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSAO}"
+VIAddVersionKey /LANG=0 "FileDescription" "${NOME} Setup"
+VIAddVersionKey /LANG=0 "CompanyName" "${EDITOR}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright 2026 ${EDITOR} (MIT License)"
+
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+
+!define MUI_ICON "${ICONE}"
+!define MUI_UNICON "${ICONE}"
+!define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(texto_jogar)"
+!define MUI_FINISHPAGE_RUN_FUNCTION inicia_jogo
+
+!insertmacro MUI_PAGE_LICENSE "${PACOTE}\LICENSE.txt"
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The first language is the one for systems in neither language. NSIS picks the system's own.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "PortugueseBR"
+
+LangString secao_jogo ${LANG_ENGLISH} "Space Vimba (game and Start-menu shortcut)"
+LangString secao_jogo ${LANG_PORTUGUESEBR} "Space Vimba (jogo e atalho no menu Iniciar)"
+LangString secao_area ${LANG_ENGLISH} "Desktop shortcut"
+LangString secao_area ${LANG_PORTUGUESEBR} "Atalho na área de trabalho"
+LangString texto_jogar ${LANG_ENGLISH} "Start Space Vimba now"
+LangString texto_jogar ${LANG_PORTUGUESEBR} "Iniciar o Space Vimba agora"
+LangString descricao_atalho ${LANG_ENGLISH} "Arcade snake game set in space"
+LangString descricao_atalho ${LANG_PORTUGUESEBR} "Jogo de cobrinha arcade no espaço"
+LangString aviso_jogo_aberto ${LANG_ENGLISH} "Space Vimba is running, or its files in $INSTDIR cannot be replaced.$\r$\n$\r$\nClose the game and try again."
+LangString aviso_jogo_aberto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos em $INSTDIR não podem ser trocados.$\r$\n$\r$\nFeche o jogo e tente de novo."
+LangString aviso_jogo_curto ${LANG_ENGLISH} "Space Vimba is running, or its files cannot be replaced: nothing was changed."
+LangString aviso_jogo_curto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos não podem ser trocados: nada foi alterado."
+LangString recorde_mantido ${LANG_ENGLISH} "Your record and settings (vimba.hi, vimba.cfg) were kept in $INSTDIR: installing again finds them there. Delete that folder to remove them."
+LangString recorde_mantido ${LANG_PORTUGUESEBR} "Seu recorde e suas configurações (vimba.hi, vimba.cfg) foram mantidos em $INSTDIR: uma nova instalação os encontra ali. Apague essa pasta para removê-los."
+
+; The check that the game is not running, for the installer and the uninstaller: leaves 1 in $0
+; while the game's window is open (the library's window class with the game's title) or while the
+; installed vimba.exe cannot be opened for writing (Windows locks a running program's file), else 0.
+!macro JOGO_ABERTO un
+Function ${un}jogo_aberto
+  StrCpy $0 0
+  FindWindow $1 "AllegroWindow" "${NOME}"
+  IntCmp $1 0 +3
+    StrCpy $0 1
+    Return
+  IfFileExists "$INSTDIR\vimba.exe" 0 fim
+    ClearErrors
+    FileOpen $1 "$INSTDIR\vimba.exe" a
+    IfErrors 0 +3
+      StrCpy $0 1
+      Return
+    FileClose $1
+  fim:
+FunctionEnd
+
+; Stops the install or the uninstall while the game is running: the player may close it and
+; retry; a silent run ends at once with exit status 2 (aborted by the script).
+Function ${un}confere_jogo_fechado
+  de_novo:
+    Call ${un}jogo_aberto
+    StrCmp $0 0 fim
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(aviso_jogo_aberto)" /SD IDCANCEL IDRETRY de_novo
+    DetailPrint "$(aviso_jogo_curto)"
+    SetErrorLevel 2
+    Abort
+  fim:
+FunctionEnd
+!macroend
+!insertmacro JOGO_ABERTO ""
+!insertmacro JOGO_ABERTO "un."
+
+Section "$(secao_jogo)" secao_jogo
+  SectionIn RO
+  Call confere_jogo_fechado
+  ; The shortcuts' working folder is $OUTDIR: the game reads vimba.dat and keeps vimba.hi there.
+  SetOutPath "$INSTDIR"
+  File "${PACOTE}\vimba.exe"
+  File "${PACOTE}\vimba.dat"
+  File "${PACOTE}\LEIA-ME.txt"
+  File "${PACOTE}\LICENSE.txt"
+  WriteUninstaller "$INSTDIR\${DESINSTALADOR}"
+  CreateShortcut "$SMPROGRAMS\${NOME}.lnk" "$INSTDIR\vimba.exe" "" "$INSTDIR\vimba.exe" 0 \
+    SW_SHOWNORMAL "" "$(descricao_atalho)"
+
+  WriteRegStr HKCU "${CHAVE}" "DisplayName" "${NOME}"
+  WriteRegStr HKCU "${CHAVE}" "DisplayIcon" "$INSTDIR\vimba.exe,0"
+  WriteRegStr HKCU "${CHAVE}" "DisplayVersion" "${VERSAO}"
+  WriteRegStr HKCU "${CHAVE}" "Publisher" "${EDITOR}"
+  WriteRegStr HKCU "${CHAVE}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${CHAVE}" "UninstallString" '"$INSTDIR\${DESINSTALADOR}"'
+  WriteRegStr HKCU "${CHAVE}" "QuietUninstallString" '"$INSTDIR\${DESINSTALADOR}" /S'
+  WriteRegDWORD HKCU "${CHAVE}" "NoModify" 1
+  WriteRegDWORD HKCU "${CHAVE}" "NoRepair" 1
+  ; The folder's size in KB, the record included.
+  ${GetSize} "$INSTDIR" "/S=0K /G=0" $0 $1 $2
+  WriteRegDWORD HKCU "${CHAVE}" "EstimatedSize" $0
+SectionEnd
+
+Section /o "$(secao_area)" secao_area
+  SetOutPath "$INSTDIR"
+  CreateShortcut "$DESKTOP\${NOME}.lnk" "$INSTDIR\vimba.exe" "" "$INSTDIR\vimba.exe" 0 \
+    SW_SHOWNORMAL "" "$(descricao_atalho)"
+SectionEnd
+
+; The finish page's "start the game": from the install folder, as the shortcut does.
+Function inicia_jogo
+  SetOutPath "$INSTDIR"
+  Exec '"$INSTDIR\vimba.exe"'
+FunctionEnd
+
+; Removes what the installer put there, and the folder only if nothing else is left in it: the
+; player's record (vimba.hi) and settings (vimba.cfg) stay, and the player is told so.
+Section "Uninstall"
+  Call un.confere_jogo_fechado
+  Delete "$SMPROGRAMS\${NOME}.lnk"
+  Delete "$DESKTOP\${NOME}.lnk"
+  Delete "$INSTDIR\vimba.exe"
+  Delete "$INSTDIR\vimba.dat"
+  Delete "$INSTDIR\LEIA-ME.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\${DESINSTALADOR}"
+  DeleteRegKey HKCU "${CHAVE}"
+  RMDir "$INSTDIR"
+  IfFileExists "$INSTDIR\vimba.hi" mantido
+  IfFileExists "$INSTDIR\vimba.cfg" mantido
+  Goto fim
+  mantido:
+    DetailPrint "$(recorde_mantido)"
+    MessageBox MB_OK|MB_ICONINFORMATION "$(recorde_mantido)" /SD IDOK
+  fim:
+SectionEnd
