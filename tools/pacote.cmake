@@ -70,4 +70,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS x11-utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Times from the last commit (see the file); the files themselves are the same wherever they are
+# built, as the root CMakeLists.txt maps the build's folders out of the binary.
+set(CPACK_VIMBA_FONTE ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/tools/pacote_epoca.cmake)
 include(CPack)

@@ -23,5 +23,7 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
 function(vimba_windows_final)
   target_sources(vimba PRIVATE ${CMAKE_SOURCE_DIR}/src/vimba.rc)
   set_target_properties(vimba PROPERTIES WIN32_EXECUTABLE ON)
-  target_link_options(vimba PRIVATE -s)  # shipped without its debugging symbols
+  # Shipped without its debugging symbols, and without a link time in its header, so the same
+  # source links the same bytes.
+  target_link_options(vimba PRIVATE -s -Wl,--no-insert-timestamp)
 endfunction()

@@ -40,7 +40,9 @@ if [ ! -f "$fonte/.corrigido" ]; then
 fi
 
 # The library: static, without its add-ons, examples, tools and tests. Built once per patch.
+# The build folder is mapped out of the objects, so the library is the same wherever it is built.
 opcoes_biblioteca=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_C_FLAGS="-ffile-prefix-map=$saida=build-windows"
   -DCMAKE_INSTALL_PREFIX="$biblioteca" -DSHARED=OFF -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF
   -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF
   -DWANT_DOCS=OFF)
@@ -75,14 +77,17 @@ if [ "$(cat "$prefixo/.versao" 2>/dev/null)" != "$versao_wine" ]; then
 fi
 
 # The players' zip: the game, its data file, the read-me and the licence (CRLF, for Notepad) at
-# the root.
+# the root, in a fixed order, stamped with the last commit's time (tools/epoca.sh) in UTC and
+# without the extra attributes (-X: owners, Unix times), so the same commit zips the same bytes.
 pacote=$(mktemp -d)
 trap 'rm -rf "$pacote"' EXIT
 cp "$saida/vimba.exe" "$raiz/data/vimba.dat" "$pacote/"
 sed 's/$/\r/' "$raiz/tools/LEIA-ME.txt" > "$pacote/LEIA-ME.txt"
 sed 's/$/\r/' "$raiz/LICENSE" > "$pacote/LICENSE.txt"
+epoca=$(tools/epoca.sh)
+[ -z "$epoca" ] || touch -d "@$epoca" "$pacote"/*
 rm -f "$saida/space-vimba-windows.zip"
-passo zip -X -j -q "$saida/space-vimba-windows.zip" "$pacote/vimba.exe" "$pacote/vimba.dat" "$pacote/LEIA-ME.txt" "$pacote/LICENSE.txt"
+passo env TZ=UTC zip -X -j -q "$saida/space-vimba-windows.zip" "$pacote/vimba.exe" "$pacote/vimba.dat" "$pacote/LEIA-ME.txt" "$pacote/LICENSE.txt"
 
 # The installer: the same four files, the version from CMakeLists.txt, the game's icon.
 versao=$(sed -n 's/^project(vimba VERSION \([0-9.]*\) .*/\1/p' "$raiz/CMakeLists.txt")
