@@ -1,6 +1,6 @@
 // Writes the sources of vimba.dat (palette, images, sounds, music) and the application icons.
 //
-// Usage: gerar_recursos FONTES_DIR SRC_DIR [MOCKUP.pcx]
+// Usage: gerar_recursos FONTES_DIR SRC_DIR
 // Everything comes from a fixed-seed generator, so two runs write the same bytes. Each medium is
 // made in its own file (paleta, imagens, icones, sons, musica.cpp; shared pieces in recursos.h).
 #include "recursos.h"
@@ -14,7 +14,7 @@ using namespace recursos;
 // Generates every source file; called by the "dados" build target.
 int main(int argc, char **argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s FONTES_DIR SRC_DIR [MOCKUP.pcx]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FONTES_DIR SRC_DIR\n", argv[0]);
     return 2;
   }
   const std::string fontes = argv[1], src = argv[2];
@@ -52,6 +52,5 @@ int main(int argc, char **argv) {
   grava_png(src + "/icone32.png", icone);
   grava_png(src + "/icone128.png", pinta_icone_grande(TAMANHO_ICONE_GRANDE));
 
-  if (argc > 3) grava_amostra(argv[3], fundo, muro, seg, comida, portal);
   return 0;
 }

@@ -213,40 +213,4 @@ Tela pinta_portal() {
   return t;
 }
 
-
-// Draws a frame the way the game lays it out and saves it as PCX.
-void grava_amostra(const std::string &nome, BITMAP *fundo, BITMAP *muro, BITMAP *seg, BITMAP *comida, BITMAP *portal) {
-  BITMAP *b = create_bitmap_ex(8, 640, 480);
-  clear_to_color(b, 0);
-  const int w = muro->w, h = muro->h;
-  stretch_sprite(b, fundo, w, h, 640 - w, 480 - h);
-  textprintf_ex(b, font, 40, 30, TEXTO1, 0, "Tamanho maximo : %3d", 27);
-  textprintf_ex(b, font, 220, 30, TEXTO2, 0, "Tamanho atual : %2d", 9);
-  textprintf_ex(b, font, 390, 30, TEXTO3, 0, "Pontos : %2d", 1);
-  textprintf_ex(b, font, 500, 30, TEXTO4, 0, "Tempo : %02d:%02d", 1, 7);
-  Sorteio s(0x5EED0005);
-  for (int i = 0; i < 575; ++i) {
-    int x = static_cast<int>(s.u() * 640), y = static_cast<int>(s.u() * 480);
-    if (getpixel(b, x, y) != TEXTO1) putpixel(b, x, y, ESTRELA);
-  }
-  for (int yy = 0; yy <= 480; yy += h) {
-    if (yy != 12 * h) draw_sprite(b, muro, 0, yy);
-    draw_sprite(b, muro, 640 - w, yy);
-  }
-  for (int xx = 0; xx <= 640; xx += w) {
-    draw_sprite(b, muro, xx, 0);
-    draw_sprite(b, muro, xx, 480 - h);
-  }
-  rotate_sprite(b, portal, 431, 291, itofix(-40));
-  const int comidas[10][2] = {{100, 100}, {200, 340}, {480, 120}, {560, 400}, {300, 200},
-                              {140, 420}, {400, 380}, {520, 240}, {60, 300}, {340, 80}};
-  for (const auto &c : comidas) draw_sprite(b, comida, c[0], c[1]);
-  int ang = 40;
-  const int corpo[9][2] = {{240, 260}, {220, 260}, {200, 260}, {180, 260}, {160, 260},
-                           {160, 280}, {140, 280}, {120, 280}, {100, 280}};
-  for (const auto &c : corpo) rotate_sprite(b, seg, c[0], c[1], itofix(ang--));
-  grava_pcx(nome, b);
-  destroy_bitmap(b);
-}
-
 }  // namespace recursos

@@ -92,7 +92,6 @@ Tela pinta_muro();
 Tela pinta_segmento();
 Tela pinta_comida();
 Tela pinta_portal();
-void grava_amostra(const std::string &nome, BITMAP *fundo, BITMAP *muro, BITMAP *seg, BITMAP *comida, BITMAP *portal);
 
 // icones.cpp: the application icon and its files.
 Tela pinta_icone();
