@@ -1,4 +1,4 @@
-# Helpers of the zoom and full-screen tests, sourced after tests/e2e.sh: a desktop of their own
+# Helpers of the zoom and full-screen tests, sourced after tests/e2e.sh (or tests/wine.sh): a desktop of their own
 # (Xvfb at 1920 x 1080 with the openbox window manager, as players have) and checks of the
 # window's size and of the scaled picture.
 #
@@ -11,13 +11,17 @@
 #                              with the picture's corner at (X, Y) of the window
 : "${VIMBA_BUILD:?}"
 CONFERE=$VIMBA_BUILD/tests/confere_tela
+CONVERT=/usr/bin/convert
+CAPTURA_OPCOES=()   # import's options; Wine's windows need -depth 8
 XVFB_PID=""
 OPENBOX_PID=""
 LARGURA_DESKTOP=1920
 ALTURA_DESKTOP=1080
 
 amp_limpa() {
-  e2e_limpa
+  # The game first (through e2e.sh or wine.sh, whichever was sourced), then its desktop.
+  declare -F e2e_limpa >/dev/null && e2e_limpa
+  declare -F wine_limpa >/dev/null && wine_limpa
   [ -n "$OPENBOX_PID" ] && kill "$OPENBOX_PID" 2>/dev/null && wait "$OPENBOX_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   return 0
@@ -104,7 +108,7 @@ amp_confere_quadro() {
   local n=$1 x=$2 y=$3 tentativa diferentes
   local w=$((640 * n)) h=$((480 * n))
   for tentativa in $(seq 1 40); do
-    import -window "$JANELA" "$PASTA/tela.png" 2>/dev/null || falha "screenshot failed"
+    import -window "$JANELA" "${CAPTURA_OPCOES[@]}" "$PASTA/tela.png" 2>/dev/null || falha "screenshot failed"
     "$CONVERT" "$PASTA/tela.png" -crop "${w}x${h}+${x}+${y}" +repage "$PASTA/quadro.png"
     # Every game pixel an n x n square: shrinking and growing again by n changes nothing.
     "$CONVERT" "$PASTA/quadro.png" -sample "640x480!" "$PASTA/pequeno.png"
@@ -112,7 +116,7 @@ amp_confere_quadro() {
     diferentes=$(compare -metric AE "$PASTA/quadro.png" "$PASTA/de_novo.png" null: 2>&1)
     [ "$diferentes" = 0 ] || falha "picture at $n x: $diferentes pixels are not part of an $n x $n square"
     "$CONVERT" "$PASTA/pequeno.png" -type TrueColor "BMP3:$PASTA/tela.bmp" || falha "conversion to BMP failed"
-    if "$CONFERE" "$PASTA/tela.bmp" "$PASTA/vimba.dat" >"$PASTA/confere.txt"; then
+    if "$CONFERE" "$PASTA/tela.bmp" "$VIMBA_FONTE/data/vimba.dat" >"$PASTA/confere.txt"; then
       echo "picture at $n x checked (screenshot $tentativa)"
       return 0
     fi
