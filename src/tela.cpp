@@ -38,6 +38,15 @@ static const char USO[] =
     "Teclas: + e - (ou F10 e F9) mudam o zoom da janela;\n"
     "        F11 ou Alt+Enter: tela cheia e de volta a janela.\n";
 
+#ifdef _WIN32
+// On Windows the screen is chosen at start-up only (--zoom, vimba.cfg): a second set_gfx_mode
+// while playing deadlocked inside the library's DirectX driver under Wine (its main thread in
+// SetWindowLong of restore_window_style, holding the library's lock, which the window thread's
+// window procedure waits for).
+constexpr bool MUDA_DURANTE_JOGO = false;
+#else
+constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between two frames
+#endif
 constexpr int TAMANHO_AJUSTES = 4096;   // a longer settings file is taken as damaged, bytes
 constexpr int STATUS_USO = 2;           // exit status of a bad command line
 
@@ -198,20 +207,17 @@ void prepara_janela() {
 }
 
 #ifdef _WIN32
-// Windows: takes the frame off the window and lays it over the whole monitor, or puts the frame
-// back (before the library sizes the window for it). Called by abre_tela.
-static void sem_moldura(int w, int h) {
+// Windows: takes the frame off the window before the library sizes it (so the desktop-sized
+// client area fits), or puts the frame back. Called by abre_tela.
+static void moldura(bool com) {
     HWND janela = win_get_window();
-    if (estilo_janela == 0) estilo_janela = GetWindowLong(janela, GWL_STYLE);
-    SetWindowLong(janela, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(janela, HWND_TOP, 0, 0, w, h, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
-}
-static void com_moldura() {
-    if (estilo_janela == 0) return;
-    HWND janela = win_get_window();
-    SetWindowLong(janela, GWL_STYLE, estilo_janela);
-    SetWindowPos(janela, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
-    estilo_janela = 0;
+    if (!com && estilo_janela == 0) {
+        estilo_janela = GetWindowLong(janela, GWL_STYLE);
+        SetWindowLong(janela, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    } else if (com && estilo_janela != 0) {
+        SetWindowLong(janela, GWL_STYLE, estilo_janela);
+        estilo_janela = 0;
+    }
 }
 #endif
 
@@ -236,7 +242,7 @@ bool abre_tela(int z, bool cheia) {
     XUNLOCK();
 #endif
 #ifdef _WIN32
-    if (!cheia) com_moldura();
+    moldura(!cheia);
 #endif
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0) return false;
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -245,7 +251,8 @@ bool abre_tela(int z, bool cheia) {
     XUNLOCK();
 #endif
 #ifdef _WIN32
-    if (cheia) sem_moldura(w, h);
+    // The library places the window inside the work area; full screen covers the whole monitor.
+    if (cheia) SetWindowPos(win_get_window(), HWND_TOP, 0, 0, w, h, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 #endif
     set_palette(cores);
     set_window_title(TITULO_JANELA);
@@ -282,8 +289,10 @@ static void muda_tela(int z, bool cheia) {
 
 // Looks at the zoom and full-screen keys once per frame and acts on a key just pressed: + or F10
 // zooms in, - or F9 out (in the window, up to what the desktop has room for), F11 or Alt+Enter
-// goes to full screen and back. Called by atualiza before it draws.
+// goes to full screen and back (not on Windows: see MUDA_DURANTE_JOGO). Called by atualiza before
+// it draws.
 void confere_teclas_tela() {
+    if (!MUDA_DURANTE_JOGO) return;
     const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
     unsigned agora = 0;
     for (unsigned i = 0; i < sizeof TECLAS / sizeof TECLAS[0]; i++)

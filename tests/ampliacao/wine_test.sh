@@ -1,7 +1,9 @@
 # vimba.exe from the players' zip under Wine, on a 1920 x 1080 desktop with openbox: --zoom 2
-# opens a 1280 x 960 client area showing the whole arena in 2 x 2 squares; F9 and F10 change the
-# window's size; F11 covers the whole screen with the picture centred on black, F11 again gives the
-# window back; vimba.cfg beside vimba.exe makes the next start use the last choice.
+# opens a 1280 x 960 client area showing the whole arena in 2 x 2 squares; vimba.cfg beside
+# vimba.exe with full screen chosen opens a window covering the whole screen with the picture
+# centred on black. On Windows the screen is chosen at start-up only: the zoom and full-screen keys
+# leave the window as it is and the game plays on (reopening it while playing deadlocked inside
+# the library).
 source "$(dirname "$0")/../wine.sh"
 : "${VIMBA_BUILD:?}" "${VIMBA_FONTE:?}"
 source "$(dirname "$0")/ampliacao.sh"
@@ -63,29 +65,24 @@ inicia --zoom 2
 amp_espera_tamanho 1280x960
 espera_cores
 amp_confere_quadro 2 0 0
-amp_aperta F9
-amp_espera_tamanho 640x480
-amp_confere_quadro 1 0 0
-amp_aperta F10
-amp_espera_tamanho 1280x960
-amp_aperta F11
-confere_cheia
-amp_aperta F11
+for tecla in F9 minus F11 alt+Return; do
+  amp_aperta "$tecla"
+done
+sleep 1
 amp_espera_tamanho 1280x960
 amp_confere_quadro 2 0 0
-tr -d '\r' <"$JOGO/vimba.cfg" | grep -qx 'zoom = 2' || falha "settings file: $(cat "$JOGO/vimba.cfg")"
+[ -e "$JOGO/vimba.cfg" ] && falha "the keys wrote a settings file on Windows"
 termina
 
-# The next start: zoom 2 remembered; full screen chosen last, the one after opens full screen.
+printf '[tela]\r\nzoom = 2\r\ntela_cheia = 1\r\n' >"$JOGO/vimba.cfg"
 inicia
-amp_espera_tamanho 1280x960
 espera_cores
-amp_aperta F11
 confere_cheia
 termina
+
+printf '[tela]\nzoom = 7\ntela_cheia = 1\n' >"$JOGO/vimba.cfg"
 inicia
+amp_espera_tamanho 640x480
 espera_cores
-confere_cheia
-amp_aperta F11
-amp_espera_tamanho 1280x960
+amp_confere_quadro 1 0 0
 echo ok
