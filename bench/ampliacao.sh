@@ -13,7 +13,7 @@ constroi bench_quadro
 repeticoes=${REPETICOES:-15}
 csv=$(VIMBA_FONTE=$raiz "$construcao/bench/bench_quadro" --benchmark_filter=BM_escala --benchmark_format=csv \
   --benchmark_repetitions="$repeticoes" --benchmark_min_time="${MIN_TEMPO:-0.2}" \
-  --benchmark_report_aggregates_only=true 2>/dev/null)
+  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true 2>/dev/null)
 
 echo "$csv" | awk -F, '
   $1 ~ /_median"$/ { split($1, p, "/"); real[p[2] + 0] = $3; cpu[p[2] + 0] = $4 }
