@@ -133,7 +133,24 @@ void BM_piso(benchmark::State &estado) {
     conta(estado, alocacoes_feitas);
 }
 
+// One frame at a screen scale: 1, 2 or 3 is the window at that zoom, 0 full screen (the whole
+// desktop, the picture at its largest whole scale, centred). 100 nodes. Run on a 1920 x 1080
+// display by bench/ampliacao.sh; the 640 x 480 window is put back afterwards.
+void BM_escala(benchmark::State &estado) {
+    const int z = static_cast<int>(estado.range(0));
+    if (!vimba::abre_tela(z == 0 ? 1 : z, z == 0)) {
+        estado.SkipWithError("the library refused the screen");
+        return;
+    }
+    monta_vimba(100);
+    vimba::atualiza();
+    for (auto _ : estado) vimba::atualiza();
+    estado.counters["escala"] = vimba::escala;
+    vimba::abre_tela(1, false);
+}
+
 BENCHMARK(BM_quadro)->Arg(5)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_escala)->Arg(1)->Arg(2)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_piso)->Arg(5)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The data file to load, by the rules in the file's header.

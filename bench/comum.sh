@@ -48,6 +48,10 @@ inicia_partida() {
   export VIMBA_FONTE=$raiz VIMBA_BIN=$construcao/vimba
   source "$raiz/tests/janela/e2e.sh"
   e2e_prepara
+  # VIMBA_ZOOM: the game starts at that window zoom (through its settings file).
+  if [ -n "${VIMBA_ZOOM:-}" ]; then
+    printf '[tela]\nzoom = %s\ntela_cheia = 0\n' "$VIMBA_ZOOM" >"$PASTA/vimba.cfg"
+  fi
   if [ "${1:-}" = som ]; then
     printf 'pcm.!default { type file; slave.pcm "nulo"; file "%s"; format "raw" }\npcm.nulo { type null }\n' \
       "$PASTA/som.raw" >"$HOME/.asoundrc"

@@ -1,8 +1,10 @@
 // The program's entry: start-up, a new game, frames until Esc, the close button or a signal, shutdown.
 #include "vimba.h"
 
-// Runs the game; the library's END_OF_MAIN supplies WinMain on Windows.
-int main() {
+// Reads the command line and runs the game; the library's END_OF_MAIN supplies WinMain on Windows.
+int main(int argc, char *argv[]) {
+    const int status = vimba::le_opcoes(argc, argv);
+    if (status != vimba::JOGAR) return status;
     vimba::inicializa_allegro();
     // A signal during start-up ends the game without a run.
     if (!vimba::fim_pelo_sistema()) {

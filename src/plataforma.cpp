@@ -40,7 +40,6 @@ std::atomic<int> recorde_guardado{0};
 static_assert(std::atomic<int>::is_always_lock_free, "sair is written by a signal handler");
 
 static const char NOME_DADOS[] = "vimba.dat";
-static const char TITULO[] = "Space Vimba";
 static const char MSG_SEM_DADOS[] = "O arquivo \"vimba.dat\" nao foi encontrado.   ";
 static const char MSG_RECORDE[] = "Voce quebrou um novo recorde !!  \n\n O tamanho maximo agora e'  %d.   ";
 static const char MSG_FIM[] = "Seu recorde nessa partida foi  %d.  \n\n    O tamanho maximo e'  %d.   ";
@@ -210,14 +209,21 @@ void inicializa_allegro() {
 #ifdef ALLEGRO_WITH_XWINDOWS
     allegro_icon = vimba_icone;
 #endif
+    prepara_janela();
     if (inicia_biblioteca() != 0) sem_tela("nao foi possivel iniciar a biblioteca grafica (ha uma tela X?)");
     install_keyboard();
     install_timer();
+    // The screen the player chose last (or asked for on the command line), the plain 640 x 480
+    // window when that cannot be had.
+    le_ajustes();
+    if (zoom_pedido != 0) {
+        zoom = zoom_pedido;
+        tela_cheia = false;
+    }
+    if (zoom > zoom_maximo()) zoom = zoom_maximo();
     set_color_depth(8);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, LARGURA_TELA, ALTURA_TELA, 0, 0) != 0)
+    if (!abre_tela(zoom, tela_cheia) && !abre_tela(1, false))
         sem_tela("nao foi possivel abrir a janela de 640 x 480 em 256 cores");
-    set_window_title(TITULO);
-    set_close_button_callback(fechar_janela);
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     buffer = create_bitmap(LARGURA_TELA, ALTURA_TELA);
     for (BITMAP *&camada : fundo) {
@@ -289,11 +295,13 @@ static bool longe(int x, int yy) {
     return x > LONGE || yy > LONGE || x < -LONGE || yy < -LONGE;
 }
 
-// Draws the whole frame into the back buffer, shows it and waits 60 ms (5 ms while paused or in
-// portal transit); called by jogar every frame and once by the new game.
+// Follows the zoom and full-screen keys, draws the whole frame into the back buffer, shows it
+// (scaled) and waits 60 ms (5 ms while paused or in portal transit); called by jogar every frame
+// and once by the new game.
 void atualiza() {
     static int angulo1 = 10;
     static int angulo2 = 1;
+    confere_teclas_tela();  // a new screen size, between two frames
     BITMAP *muro = imagem(BMP_MURO);
     const int w = muro->w, h = muro->h;
 
@@ -334,7 +342,7 @@ void atualiza() {
         angulo2 = (angulo2 + 255) % 256;
     }
 
-    blit(buffer, screen, 0, 0, 0, 0, LARGURA_TELA, ALTURA_TELA);
+    mostra_quadro();
     clear_bitmap(buffer);
 
     if (inicio->x == MARCA_FORA || inicio->y == MARCA_FORA)

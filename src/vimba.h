@@ -129,6 +129,34 @@ bool confere_objetos(DATAFILE *d, char *erro, int tamanho_erro);  // objects fit
 inline BITMAP *imagem(int i) { return static_cast<BITMAP *>(arquivo[i].dat); }
 inline SAMPLE *som(int i) { return static_cast<SAMPLE *>(arquivo[i].dat); }
 
+// ---- Screen: zoom, full screen and their settings file (tela.cpp) --------
+
+constexpr int ZOOM_MAXIMO = 4;           // largest window zoom
+constexpr int FOLGA_LARGURA = 16;        // desktop width left free for the window's frame, pixels
+constexpr int FOLGA_ALTURA = 80;         // desktop height left free for title bar and panels, pixels
+constexpr int JOGAR = -1;                // le_opcoes: the command line is good, play
+
+extern int zoom;                         // window zoom: each game pixel a zoom x zoom square, 1..4
+extern bool tela_cheia;                  // true while the picture fills the whole desktop
+extern int escala;                       // scale of the picture now shown: zoom, or full screen's own
+extern int margem_x;                     // left edge of the picture on the screen, pixels
+extern int margem_y;                     // top edge of the picture on the screen, pixels
+extern BITMAP *ampliado;                 // the frame at escala, 640 escala x 480 escala; null at 1
+extern int zoom_pedido;                  // window zoom asked on the command line; 0 when none
+extern unsigned teclas_tela;             // zoom and full-screen keys held at the last look, a bit each
+extern bool cheia_pedida;                // X11: the window the library maps next asks for full screen
+extern long estilo_janela;               // Windows: the window's framed style, kept while full screen
+
+int le_opcoes(int argc, char **argv);    // command line: JOGAR, or the status to end with (usage shown)
+void prepara_janela();                   // before the library starts: X11 class and full-screen hook
+void le_ajustes();                       // zoom and full screen from vimba.cfg; defaults if damaged
+void grava_ajustes();                    // vimba.cfg rewritten with zoom and full screen
+int zoom_maximo();                       // largest window zoom the desktop has room for, 1..4
+bool abre_tela(int z, bool cheia);       // screen at zoom z or full screen; false when refused
+void confere_teclas_tela();              // acts on new presses of the zoom and full-screen keys
+void mostra_quadro();                    // the back buffer to the screen at the current scale
+void amplia(BITMAP *origem, BITMAP *destino, int n);  // 8-bit copy, each pixel an n x n square
+
 // ---- Record keeping (recorde.cpp) ---------------------------------------
 
 void le_score();                         // maximo_pontos from vimba.hi (0 when none)

@@ -75,7 +75,7 @@ bool Tela::prepara_shm() {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy, janela_, &a)) return false;
     auto *info = new XShmSegmentInfo{};
-    XImage *im = XShmCreateImage(dpy, a.visual, a.depth, ZPixmap, nullptr, info, 640, 480);
+    XImage *im = XShmCreateImage(dpy, a.visual, a.depth, ZPixmap, nullptr, info, 640 * escala_, 480 * escala_);
     if (!im) {
         delete info;
         return false;
@@ -142,6 +142,11 @@ bool Tela::acha_janela(const std::string &titulo, unsigned long id, double segun
             janela_ = procura(d(dpy_), DefaultRootWindow(d(dpy_)), titulo);
         }
         if (janela_) {
+            // A zoomed game window: every escala_-th pixel is the game's picture.
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d(dpy_), janela_, &a) && a.width >= 1280 && a.width % 640 == 0 &&
+                a.height == a.width / 640 * 480)
+                escala_ = a.width / 640;
             prepara_shm();
             return true;
         }
@@ -165,7 +170,7 @@ bool Tela::captura(std::vector<uint32_t> &px) {
         if (!XShmGetImage(d(dpy_), janela_, static_cast<XImage *>(imagem_), 0, 0, AllPlanes)) return false;
         return converte(imagem_, px);
     }
-    XImage *im = XGetImage(d(dpy_), janela_, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    XImage *im = XGetImage(d(dpy_), janela_, 0, 0, 640 * escala_, 480 * escala_, AllPlanes, ZPixmap);
     if (!im) return false;
     converte(im, px);
     XDestroyImage(im);
@@ -178,13 +183,13 @@ bool Tela::converte(void *imagem, std::vector<uint32_t> &px) {
     px.resize(640 * 480);
     if (im->bits_per_pixel == 32 && im->red_mask == 0xff0000 && im->green_mask == 0xff00 && im->blue_mask == 0xff) {
         for (int y = 0; y < 480; y++) {
-            const uint32_t *linha = reinterpret_cast<const uint32_t *>(im->data + y * im->bytes_per_line);
-            for (int x = 0; x < 640; x++) px[y * 640 + x] = linha[x] & 0xffffff;
+            const uint32_t *linha = reinterpret_cast<const uint32_t *>(im->data + y * escala_ * im->bytes_per_line);
+            for (int x = 0; x < 640; x++) px[y * 640 + x] = linha[x * escala_] & 0xffffff;
         }
     } else {
         for (int y = 0; y < 480; y++)
             for (int x = 0; x < 640; x++) {
-                unsigned long p = XGetPixel(im, x, y);
+                unsigned long p = XGetPixel(im, x * escala_, y * escala_);
                 auto canal = [p](unsigned long m) {
                     if (!m) return 0ul;
                     int s = 0;

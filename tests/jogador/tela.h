@@ -34,6 +34,7 @@ private:
     unsigned long janela_ = 0;
     void *imagem_ = nullptr;   // XImage * in shared memory, when the server offers it
     void *shm_ = nullptr;      // XShmSegmentInfo *
+    int escala_ = 1;           // the game's zoom: its window is 640 escala_ x 480 escala_
     bool prepara_shm();
     bool converte(void *imagem, std::vector<uint32_t> &px);
 };

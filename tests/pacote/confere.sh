@@ -24,6 +24,8 @@ echo "-- desktop entry and AppStream file"
 desktop-file-validate "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop-file-validate"
 appstreamcli validate --no-net "$RAIZ/usr/share/metainfo/$ID.metainfo.xml" || falha "appstreamcli validate"
 grep -qx 'Categories=Game;ArcadeGame;' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's categories"
+# Docks match the running window (X11 class space-vimba) to this entry.
+grep -qx 'StartupWMClass=space-vimba' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's StartupWMClass"
 # The screenshot the metainfo names is the one committed with the package's files.
 imagem=$(sed -n 's:.*<image>\(.*\)</image>.*:\1:p' "$RAIZ/usr/share/metainfo/$ID.metainfo.xml")
 [ -f "$VIMBA_FONTE/pacote/$(basename "$imagem")" ] || falha "screenshot $imagem is not pacote/$(basename "$imagem")"

@@ -1,8 +1,10 @@
 # The package unpacked into a scratch root and played through its launcher, with a scratch HOME
 # and no XDG_DATA_HOME: the window opens, Esc ends the run with status 0 and the record lands in
 # ~/.local/share/space-vimba; a second run (started by name, from PATH) shows that record; the
-# music finds its instruments in the installed layout; the game's own failures pass through; a
-# folder that cannot be made stops the launcher with a clear message and status 1.
+# music finds its instruments in the installed layout; the window's class is the desktop entry's
+# StartupWMClass; options reach the game and F11's choice is kept in the player's folder; the
+# game's own failures pass through; a folder that cannot be made stops the launcher with a clear
+# message and status 1.
 : "${VIMBA_DEB:?}"
 source "$(dirname "$0")/../janela/e2e.sh"
 
@@ -69,6 +71,10 @@ e2e_prepara /nenhum/vimba.dat  # the scratch folder has no data file: the launch
 captura_som
 PESSOAL=$HOME/.local/share/space-vimba
 e2e_inicia
+# The running window's X11 class is the one the desktop entry names, so docks match the two.
+classe=$(sed -n 's/^StartupWMClass=//p' "$RAIZ/usr/share/applications/space-vimba.desktop")
+[ "$(xprop -id "$JANELA" WM_CLASS)" = "WM_CLASS(STRING) = \"$classe\", \"$classe\"" ] ||
+  falha "window class $(xprop -id "$JANELA" WM_CLASS), desktop entry's StartupWMClass '$classe'"
 e2e_espera_cores
 e2e_segura Escape 200
 e2e_espera_fim 20
@@ -95,6 +101,24 @@ export VIMBA_BIN=$LANCADOR
 [ "$(readlink "$PESSOAL/vimba.dat")" = "$DADOS" ] || falha "stale link left: $(readlink "$PESSOAL/vimba.dat")"
 echo "music with the installed patch set: peak $PICO"
 [ "$PICO" -gt "$PICO_MUSICA" ] || falha "the music was silent (peak $PICO): patches.dat not found"
+rm -rf "$PASTA"
+
+echo "-- options reach the game; the settings file lands in the player's folder"
+e2e_prepara /nenhum/vimba.dat
+(cd "$PASTA" && exec timeout 30 "$LANCADOR" --zoom 9) >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"
+STATUS=$?
+[ "$STATUS" = 2 ] && grep -q 'uso: vimba' "$PASTA/erros.txt" || falha "--zoom 9: status $STATUS, $(cat "$PASTA/erros.txt")"
+e2e_inicia
+e2e_espera_cores
+e2e_segura F11 200
+for i in $(seq 1 100); do
+  grep -qx 'tela_cheia = 1' "$HOME/.local/share/space-vimba/vimba.cfg" 2>/dev/null && break
+  sleep 0.1
+done
+grep -qx 'tela_cheia = 1' "$HOME/.local/share/space-vimba/vimba.cfg" 2>/dev/null || falha "no settings file after F11"
+e2e_segura Escape 200
+e2e_espera_fim 20
+[ "$STATUS" = 0 ] || falha "exit status $STATUS after full screen"
 rm -rf "$PASTA"
 
 echo "-- the same without patches.dat, and with XDG_DATA_HOME set: silence, record under it"
