@@ -12,6 +12,7 @@
 //   grava_bmp(q, arquivo)           a 24-bit BMP of a picture (what the Linux checkers read)
 //   confere_tela(pagina)            the Linux arena check (confere_tela) on the canvas
 //   segura(pagina, tecla, ms)       holds a key (puppeteer's names: 'ArrowDown', 'Escape', 'p')
+//   segura_ate_fim(pagina, tecla)   holds a key, repeating as a browser does, until the run ends
 //   copia_site(nome)                a copy of the site folder in a scratch folder, to damage
 //   cores([dados])                  { segmento, portal, estrela }: Sets of the colours only they show
 //   celulas(q, cores, minimo)       the 20-pixel cells holding at least minimo pixels of those colours
@@ -230,6 +231,22 @@ async function segura(pagina, tecla, ms) {
   await pagina.keyboard.up(tecla);
 }
 
+// Holds a key down until the page says the run has ended (state "fim", up to s seconds), with
+// the repeated key-down events a browser sends for a held key every 33 ms, then releases it.
+async function segura_ate_fim(pagina, tecla, s = 30) {
+  await pagina.keyboard.down(tecla);
+  const limite = Date.now() + s * 1000;
+  try {
+    while (await pagina.evaluate(() => document.body.dataset.estado) !== 'fim') {
+      if (Date.now() > limite) falha(`holding ${tecla}: the page did not reach "fim" within ${s} s`);
+      await espera(33);
+      await pagina.keyboard.down(tecla);
+    }
+  } finally {
+    await pagina.keyboard.up(tecla).catch(() => {});
+  }
+}
+
 function espera(ms) { return new Promise((r) => setTimeout(r, ms)); }
 
 // A copy of the site folder in a scratch folder.
@@ -278,6 +295,6 @@ function cobra(q, c) { return celulas(q, c.segmento, CELULA * CELULA / 5); }
 module.exports = {
   cores, celulas, cobra,
   SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, abre_navegador, fecha_navegador,
-  nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, espera, copia_site,
+  nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, espera, copia_site,
   registro,
 };

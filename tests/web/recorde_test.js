@@ -19,7 +19,9 @@ function arquivo_recorde(pagina, novo) {
       const banco = await pedido(indexedDB.open(name));
       try {
         if (!banco.objectStoreNames.contains('FILE_DATA')) continue;
-        const loja = banco.transaction('FILE_DATA', novo === null ? 'readonly' : 'readwrite').objectStore('FILE_DATA');
+        const transacao = banco.transaction('FILE_DATA', novo === null ? 'readonly' : 'readwrite');
+        const gravada = new Promise((ok, erro) => { transacao.oncomplete = ok; transacao.onabort = () => erro(transacao.error); });
+        const loja = transacao.objectStore('FILE_DATA');
         for (const chave of await pedido(loja.getAllKeys())) {
           if (!String(chave).endsWith('/vimba.hi')) continue;
           const entrada = await pedido(loja.get(chave));
@@ -27,6 +29,7 @@ function arquivo_recorde(pagina, novo) {
             entrada.contents = new TextEncoder().encode(novo);
             entrada.timestamp = new Date();
             await pedido(loja.put(entrada, chave));
+            await gravada;   // on disk only once the transaction has completed
           }
           return new TextDecoder().decode(entrada.contents);
         }
@@ -47,10 +50,8 @@ async function mensagem_final(pagina) {
 // A short run: Esc held from the start until the page says the run has ended; its message.
 async function partida_curta(pagina) {
   await a.comeca(pagina);
-  await pagina.keyboard.down('Escape');
-  const m = await mensagem_final(pagina);
-  await pagina.keyboard.up('Escape');
-  return m;
+  await a.segura_ate_fim(pagina, 'Escape');
+  return mensagem_final(pagina);
 }
 
 // Lengths a run can end with: five, plus four per meal.
@@ -85,9 +86,8 @@ a.teste(async () => {
   }
   if (!placar.ok) a.falha(`after a reload the score line does not show the stored record ${PLANTADO}: ${placar.saida}`);
   console.log(`reload: ${placar.saida.trim()}`);
-  await pagina.keyboard.down('Escape');
+  await a.segura_ate_fim(pagina, 'Escape');
   m = await mensagem_final(pagina);
-  await pagina.keyboard.up('Escape');
   const abaixo = FIM.exec(m);
   if (!abaixo || !valido(+abaixo[1]) || +abaixo[2] !== PLANTADO) a.falha(`message below the record: ${JSON.stringify(m)}`);
   if (await arquivo_recorde(pagina) !== String(PLANTADO)) a.falha('the record file changed on a run below it');

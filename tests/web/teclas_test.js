@@ -112,9 +112,7 @@ a.teste(async () => {
   if (rolagem[0] !== 0 || rolagem[1] !== 0) a.falha(`the arrows scrolled the page to ${rolagem}`);
 
   // Esc held ends the run: a first run, so the record message with the length reached.
-  await pagina.keyboard.down('Escape');
-  await a.espera_estado(pagina, 'fim', 30);
-  await pagina.keyboard.up('Escape');
+  await a.segura_ate_fim(pagina, 'Escape');
   const mensagem = await pagina.$eval('#mensagem', (e) => e.textContent);
   const m = /^Voce quebrou um novo recorde !! {2}\n\n O tamanho maximo agora e' {2}(\d+)\. {3}$/.exec(mensagem);
   if (!m || +m[1] < 5 || (m[1] - 5) % 4 !== 0) a.falha(`end message: ${JSON.stringify(mensagem)}`);
