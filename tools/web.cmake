@@ -3,20 +3,23 @@
 
 set(VIMBA_ALLEGRO_WEB "${CMAKE_BINARY_DIR}/allegro" CACHE PATH
   "Prefix of the library's static web build (include/, lib/liballeg.a)")
-if(NOT EXISTS "${VIMBA_ALLEGRO_WEB}/lib/liballeg.a")
+if(NOT EXISTS "${VIMBA_ALLEGRO_WEB}/lib/liballeg.a" OR NOT EXISTS "${VIMBA_ALLEGRO_WEB}/link.txt")
   message(FATAL_ERROR "${VIMBA_ALLEGRO_WEB}/lib/liballeg.a not found: build with tools/web.sh")
 endif()
 
-# Under the same name the Linux build gets from pkg-config. Every program linked with it may
-# sleep inside the library (rest, vsync, fades hand control to the browser), hence ASYNCIFY;
-# memory grows as the game's data needs; the runtime ends with main, so exit codes and the
-# page's end of run are seen.
+# Under the same name the Linux build gets from pkg-config, with the link options the library's
+# web build lists in link.txt (ASYNCIFY, for the drivers sleep in the browser; growing memory; the
+# runtime ending with main).
+file(READ "${VIMBA_ALLEGRO_WEB}/link.txt" VIMBA_LINK_WEB)
+string(STRIP "${VIMBA_LINK_WEB}" VIMBA_LINK_WEB)
+separate_arguments(VIMBA_LINK_WEB UNIX_COMMAND "${VIMBA_LINK_WEB}")
 add_library(PkgConfig::ALLEGRO INTERFACE IMPORTED)
 set_target_properties(PkgConfig::ALLEGRO PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${VIMBA_ALLEGRO_WEB}/include"
   INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${VIMBA_ALLEGRO_WEB}/include"
   INTERFACE_LINK_LIBRARIES "${VIMBA_ALLEGRO_WEB}/lib/liballeg.a"
-  INTERFACE_LINK_OPTIONS "-sASYNCIFY;-sASYNCIFY_STACK_SIZE=65536;-sALLOW_MEMORY_GROWTH=1;-sEXIT_RUNTIME=1")
+  INTERFACE_LINK_OPTIONS "${VIMBA_LINK_WEB}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VIMBA_ALLEGRO_WEB}/link.txt")
 
 # The game for the page: vimba.js and vimba.wasm, a factory (VimbaJogo) the page calls once per
 # run, with the file system, IndexedDB storage for the record, and the names the page uses.
