@@ -21,7 +21,7 @@ KEYBOARD_DRIVER keyboard_web =
    empty_string,
    empty_string,
    "Browser keyboard",
-   TRUE,   /* autorepeat: the browser repeats held keys itself */
+   FALSE,  /* autorepeat by the library: no, the browser repeats held keys itself */
    web_keyboard_init,
    web_keyboard_exit,
    NULL,   /* poll */
