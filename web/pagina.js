@@ -89,6 +89,7 @@
     Module.addRunDependency('recorde');
     var pronto = function (erro) {
       if (erro) recusado();
+      Module.vimbaPastaPronta = true;
       try { FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
       if (dados[0]) FS.writeFile(PASTA_JOGO + '/vimba.dat', dados[0]);
       Module.removeRunDependency('recorde');
@@ -125,7 +126,8 @@
       corpo.dataset.estado = 'fim';
       deNovo.focus();
     };
-    if (!guardaRecorde) return mostra();
+    // Nothing to store when the program never reached its files (it could not start).
+    if (!guardaRecorde || !Module.vimbaPastaPronta) return mostra();
     try { Module.FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
     sincroniza(Module, false, function (erro) {
       if (erro) recusado();
@@ -162,7 +164,12 @@
       };
       // The factory works on this same object: it is the running game's module.
       jogo = Module;
-      window.VimbaJogo(Module);
+      try {
+        if (typeof window.VimbaJogo !== 'function') throw new Error('vimba.js não foi carregado');
+        window.VimbaJogo(Module);
+      } catch (e) {
+        termina(Module, 'O jogo não pôde começar: ' + e.message);
+      }
     });
   }
 
