@@ -103,20 +103,23 @@ static void web_timer_exit(void)
 
 
 /* web_rest:
- *  Waits ms milliseconds of real time, sleeping in the browser; with a callback, calls it
- *  between short sleeps as the library's own rest_callback does.
+ *  Waits ms milliseconds of real time from the call, sleeping in the browser: the screen is shown
+ *  first, inside the wait, so showing it does not lengthen the game's frame. With a callback,
+ *  calls it between short sleeps as the library's own rest_callback does.
  */
 static void web_rest(unsigned int ms, void (*callback)(void))
 {
    double fim = emscripten_get_now() + ms;
    double falta;
 
+   _web_gfx_mostra();
+   _web_timer_avanca();
    while ((falta = fim - emscripten_get_now()) > 0) {
       if (callback) {
          callback();
-         _web_dorme(1);
+         falta = 1;
       }
-      else
-         _web_dorme((unsigned int)(falta + 0.999));
+      emscripten_sleep((unsigned int)(falta + 0.999));
+      _web_timer_avanca();
    }
 }
