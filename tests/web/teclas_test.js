@@ -1,7 +1,8 @@
 // The keys in the page, as in the Linux window: P pauses (the snake stays in its cells while the
 // stars scroll) and resumes; the Down arrow resumes and turns the snake, seen in the canvas by the
 // colours of its segment image; Esc held ends the run with the exact end message (a first run in a
-// fresh profile: the record message with the length reached). Arrows do not scroll the page.
+// fresh profile: the record message with the length reached). The arrows' key events do not
+// scroll the page.
 'use strict';
 const a = require('./apoio');
 
@@ -38,6 +39,11 @@ a.teste(async () => {
   const { navegador } = await a.abre_navegador();
   const pagina = await a.nova_pagina(navegador, url);
   await a.comeca(pagina);
+  // Notes, after the page's own handlers, whether each arrow key event was kept from scrolling.
+  await pagina.evaluate(() => {
+    window.__vimbaSetas = [];
+    window.addEventListener('keydown', (e) => { if (e.key.startsWith('Arrow')) window.__vimbaSetas.push(e.defaultPrevented); });
+  });
 
   // Two pictures 400 ms apart: the snake's cells in each, and the pictures.
   const dois = async (ms = 400) => {
@@ -108,8 +114,9 @@ a.teste(async () => {
   }
   if (!virou) a.falha(`five tries and no turn seen; the last: ${motivo}`);
 
-  const rolagem = await pagina.evaluate(() => [window.scrollX, window.scrollY]);
-  if (rolagem[0] !== 0 || rolagem[1] !== 0) a.falha(`the arrows scrolled the page to ${rolagem}`);
+  // The arrow's key events had their default action (scrolling) cancelled by the page.
+  const setas = await pagina.evaluate(() => window.__vimbaSetas);
+  if (!setas.length || setas.some((cancelada) => !cancelada)) a.falha(`arrow key events left to scroll the page: ${setas}`);
 
   // Esc held ends the run: a first run, so the record message with the length reached.
   await a.segura_ate_fim(pagina, 'Escape');
