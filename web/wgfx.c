@@ -105,6 +105,10 @@ void _web_gfx_mostra(void)
 }
 
 
+/* web_gfx_init:
+ *  Makes the 8-bit screen in memory, with the hook that marks it changed; any size, no virtual
+ *  screen larger than the visible one.
+ */
 static BITMAP *web_gfx_init(int w, int h, int v_w, int v_h, int color_depth)
 {
    BITMAP *b;
@@ -144,6 +148,9 @@ static BITMAP *web_gfx_init(int w, int h, int v_w, int v_h, int color_depth)
 }
 
 
+/* web_gfx_exit:
+ *  Frees the screen's memory; the canvas keeps its last picture.
+ */
 static void web_gfx_exit(BITMAP *b)
 {
    (void)b;

@@ -140,6 +140,9 @@ EMSCRIPTEN_KEEPALIVE void _web_solta_teclas(void)
 }
 
 
+/* web_keyboard_init:
+ *  Starts listening to the page's keys.
+ */
 static int web_keyboard_init(void)
 {
    web_js_teclado(1);
@@ -147,6 +150,9 @@ static int web_keyboard_init(void)
 }
 
 
+/* web_keyboard_exit:
+ *  Stops listening; the page gets its keys back.
+ */
 static void web_keyboard_exit(void)
 {
    web_js_teclado(0);

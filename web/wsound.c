@@ -152,6 +152,9 @@ static int web_digi_detect(int input)
 }
 
 
+/* web_digi_init:
+ *  Starts the mixer at the audio context's rate (44.1 kHz without one) and the node that pulls it.
+ */
 static int web_digi_init(int input, int voices)
 {
    int frequencia;
@@ -175,6 +178,9 @@ static int web_digi_init(int input, int voices)
 }
 
 
+/* web_digi_exit:
+ *  Stops the node, then the mixer.
+ */
 static void web_digi_exit(int input)
 {
    if (input || !ligado)
@@ -185,6 +191,9 @@ static void web_digi_exit(int input)
 }
 
 
+/* web_digi_buffer_size:
+ *  Frames per mix, for the library's streams.
+ */
 static int web_digi_buffer_size(void)
 {
    return QUADROS_MISTURA;

@@ -189,12 +189,18 @@ static void web_message(AL_CONST char *msg)
 }
 
 
+/* web_desktop_color_depth:
+ *  A browser shows true colour.
+ */
 static int web_desktop_color_depth(void)
 {
    return 32;
 }
 
 
+/* web_get_desktop_resolution:
+ *  The canvas's size: the page scales it to the window itself.
+ */
 static int web_get_desktop_resolution(int *width, int *height)
 {
    *width = 640;
@@ -203,6 +209,9 @@ static int web_get_desktop_resolution(int *width, int *height)
 }
 
 
+/* web_get_gfx_safe_mode:
+ *  The one mode the canvas driver is built for.
+ */
 static void web_get_gfx_safe_mode(int *driver, struct GFX_MODE *mode)
 {
    *driver = GFX_WEB;

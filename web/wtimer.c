@@ -86,6 +86,9 @@ void _web_dorme(unsigned int ms)
 }
 
 
+/* web_timer_init:
+ *  Starts counting from now, with the browser interval for the times the program sleeps.
+ */
 static int web_timer_init(void)
 {
    anterior = emscripten_get_now();
@@ -95,6 +98,9 @@ static int web_timer_init(void)
 }
 
 
+/* web_timer_exit:
+ *  Stops the interval; no callback runs after this.
+ */
 static void web_timer_exit(void)
 {
    web_js_relogio(0);
