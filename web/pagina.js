@@ -30,6 +30,21 @@
   }
   var arquivos = Promise.all([busca('vimba.dat'), busca('patches.dat')]);
 
+  // The program compiled while the start screen waits, once for every run. A server that does
+  // not call .wasm files application/wasm gets the plain compile; null when it cannot be had.
+  function compila() {
+    var baixa = function () {
+      return fetch('vimba.wasm').then(function (r) {
+        if (!r.ok) throw new Error('vimba.wasm: ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (b) { return WebAssembly.compile(b); });
+    };
+    var feito = typeof WebAssembly.compileStreaming === 'function'
+      ? WebAssembly.compileStreaming(fetch('vimba.wasm')).catch(baixa) : baixa();
+    return feito.catch(function () { return null; });
+  }
+  var programa = typeof WebAssembly === 'object' ? compila() : Promise.resolve(null);
+
   // Scales the canvas by the largest whole number that fits (less than 1 only when the window
   // is smaller than the game).
   function escala() {
@@ -143,7 +158,8 @@
     corpo.dataset.estado = 'jogando';
     tela.focus();
     var textoFinal = null, erros = [];
-    arquivos.then(function (dados) {
+    Promise.all([arquivos, programa]).then(function (prontos) {
+      var dados = prontos[0], compilado = prontos[1];
       var Module = {
         canvas: tela,
         vimbaAudio: audio,
@@ -162,6 +178,17 @@
           }, 0);
         }
       };
+      // Without the compiled program the runtime fetches it itself (and says why it cannot).
+      if (compilado) {
+        Module.instantiateWasm = function (importacoes, recebe) {
+          WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
+            recebe(instancia, compilado);
+          }, function (e) {
+            termina(Module, 'O jogo não pôde começar: ' + e.message);
+          });
+          return {};
+        };
+      }
       // The factory works on this same object: it is the running game's module.
       jogo = Module;
       try {
