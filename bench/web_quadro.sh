@@ -18,10 +18,23 @@ opcoes=(--benchmark_filter=BM_quadro --benchmark_format=csv --benchmark_repetiti
   --benchmark_min_time="${MIN_TEMPO:-0.2}")
 tabela=$(mktemp)
 trap 'rm -rf "$tabela"' EXIT
+# One run of the Node build. Its start-up check (rest(60) returns at once without the timer) times
+# the first yield to Node, which on a busy machine can pass its 30 ms: up to six tries.
+roda_web() {
+  local tentativa saida
+  for tentativa in 1 2 3 4 5 6; do
+    if saida=$(cd "$node_build" && VIMBA_FONTE=$raiz node --no-experimental-fetch \
+                 "$node_build/node/bench/bench_quadro.js" "${opcoes[@]}" 2>/dev/null); then
+      echo "$saida"
+      return 0
+    fi
+  done
+  echo "bench_quadro.js failed six times" >&2
+  return 1
+}
 for i in $(seq 1 "$rodadas"); do
   VIMBA_FONTE=$raiz "$construcao/bench/bench_quadro" "${opcoes[@]}" 2>/dev/null | sed 's/^/nativo,/' >>"$tabela"
-  (cd "$node_build" && VIMBA_FONTE=$raiz node --no-experimental-fetch "$node_build/node/bench/bench_quadro.js" \
-     "${opcoes[@]}" 2>/dev/null) | sed 's/^/web,/' >>"$tabela"
+  roda_web | sed 's/^/web,/' >>"$tabela"
 done
 
 # build,name,iterations,real_time,cpu_time,time_unit,...: every repetition's wall time.
@@ -46,5 +59,5 @@ awk -F, '
     }
     exit bad
   }' "$tabela"
-echo "wall-time medians of $rodadas alternated runs of each build; node $(node --version), $(emcc --version | head -n 1 | cut -d' ' -f1-5)"
+echo "wall-time medians of $rodadas alternated runs of each build; node $(node --version), emcc $(emcc --version | head -n 1 | grep -o "[0-9]*\.[0-9]*\.[0-9]*" | head -n 1)"
 echo "load average $(cut -d" " -f1-3 /proc/loadavg)"
