@@ -150,7 +150,7 @@
     });
   }
 
-  // One run of the game: a new instance of the program, as a new process on the desktop.
+  // One run of the game: a new instance of the program, with the page's canvas, audio and files.
   function joga() {
     inicio.hidden = true;
     fim.hidden = true;
@@ -210,6 +210,7 @@
   window.addEventListener('keydown', function (e) {
     if (corpo.dataset.estado === 'inicio' && !e.ctrlKey && !e.altKey && !e.metaKey) comeca(e);
   });
+  // Playing again: a new instance of the program, as a new process on the desktop.
   deNovo.addEventListener('click', function () {
     acordaAudio();
     joga();

@@ -7,6 +7,7 @@
 
 #include <emscripten.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #ifndef ALLEGRO_WEB
    #error something is wrong with the makefile
@@ -28,6 +29,16 @@ EM_JS(int, web_js_mensagem, (const char *texto), {
 EM_JS(void, web_js_titulo, (const char *titulo), {
    if (typeof document !== 'undefined') document.title = UTF8ToString(titulo);
 });
+
+/* web_umask:
+ *  Runs before main. Emscripten starts processes with the file-creation mask 0777, so a file a
+ *  program creates with the usual 0666 would get no permissions at all and could not be read
+ *  back by the next run; a Unix login's 022 instead.
+ */
+__attribute__((constructor)) static void web_umask(void)
+{
+   umask(022);
+}
 
 static int web_sys_init(void);
 static void web_sys_exit(void);
