@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs: `deps.sh play` for building and playing,
-# `deps.sh windows` for the Windows build (tools/windows.sh), `deps.sh check` for the tests and the
-# Windows build. As root it runs apt-get; otherwise it prints the one
-# command to run and fails.
+# `deps.sh windows` for the Windows build (tools/windows.sh), `deps.sh web` for the browser build
+# (tools/web.sh), `deps.sh check` for the tests and the Windows and web builds. As root it runs
+# apt-get; otherwise it prints the one command to run and fails.
 set -euo pipefail
 
 jogo=(g++ make cmake pkg-config liballegro4-dev freepats x11-utils)
 testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox libxtst-dev libxext-dev libx11-dev
         clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream icoutils)
 windows=(g++ cmake g++-mingw-w64-x86-64 wine googletest zip unzip xvfb xauth nsis)
+# The web build: emcc and its Node, the native tools that make patches.dat (the play set), npm for
+# the web tests' browser driver (unless the installed Node brings its own); the tests drive
+# Debian's chromium.
+web=("${jogo[@]}" emscripten nodejs python3 zip)
+command -v npm >/dev/null || web+=(npm)
+testes_web=(chromium)
 
 case "${1:-play}" in
   play) pacotes=("${jogo[@]}") ;;
   windows) pacotes=("${windows[@]}") ;;
-  check) pacotes=("${jogo[@]}" "${testes[@]}" "${windows[@]}") ;;
-  *) echo "usage: $0 [play|windows|check]" >&2; exit 2 ;;
+  web) pacotes=("${web[@]}") ;;
+  check) pacotes=("${jogo[@]}" "${testes[@]}" "${windows[@]}" "${web[@]}" "${testes_web[@]}") ;;
+  *) echo "usage: $0 [play|windows|web|check]" >&2; exit 2 ;;
 esac
 
 faltam=()

@@ -1,0 +1,113 @@
+// The record file in the browser's storage (IndexedDB): a first run stores the length reached,
+// exactly as the Linux game writes vimba.hi; a reload reads the stored record at start-up (the
+// score line's "Tamanho maximo" and the end message show it); closing the tab right after the end
+// message loses no record; neither does closing the browser (a new one on the same profile).
+'use strict';
+const a = require('./apoio');
+
+const RECORDE = /^Voce quebrou um novo recorde !! {2}\n\n O tamanho maximo agora e' {2}(\d+)\. {3}$/;
+const FIM = /^Seu recorde nessa partida foi {2}(\d+)\. {2}\n\n {4}O tamanho maximo e' {2}(\d+)\. {3}$/;
+const PLANTADO = 42;   // a record no short run reaches
+
+// The record file as the page's storage holds it: the bytes of the one entry named vimba.hi in
+// Emscripten's IDBFS databases (store FILE_DATA); with `novo`, those bytes are replaced first.
+// Null when there is no such entry.
+function arquivo_recorde(pagina, novo) {
+  return pagina.evaluate(async (novo) => {
+    const pedido = (p) => new Promise((ok, erro) => { p.onsuccess = () => ok(p.result); p.onerror = () => erro(p.error); });
+    for (const { name } of await indexedDB.databases()) {
+      const banco = await pedido(indexedDB.open(name));
+      try {
+        if (!banco.objectStoreNames.contains('FILE_DATA')) continue;
+        const transacao = banco.transaction('FILE_DATA', novo === null ? 'readonly' : 'readwrite');
+        const gravada = new Promise((ok, erro) => { transacao.oncomplete = ok; transacao.onabort = () => erro(transacao.error); });
+        const loja = transacao.objectStore('FILE_DATA');
+        for (const chave of await pedido(loja.getAllKeys())) {
+          if (!String(chave).endsWith('/vimba.hi')) continue;
+          const entrada = await pedido(loja.get(chave));
+          if (novo !== null) {
+            entrada.contents = new TextEncoder().encode(novo);
+            entrada.timestamp = new Date();
+            await pedido(loja.put(entrada, chave));
+            await gravada;   // on disk only once the transaction has completed
+          }
+          return new TextDecoder().decode(entrada.contents);
+        }
+      } finally {
+        banco.close();
+      }
+    }
+    return null;
+  }, novo === undefined ? null : novo);
+}
+
+// Waits for the end of the run and returns its message.
+async function mensagem_final(pagina) {
+  await a.espera_estado(pagina, 'fim', 30);
+  return pagina.$eval('#mensagem', (e) => e.textContent);
+}
+
+// A short run: Esc held from the start until the page says the run has ended; its message.
+async function partida_curta(pagina) {
+  await a.comeca(pagina);
+  await a.segura_ate_fim(pagina, 'Escape');
+  return mensagem_final(pagina);
+}
+
+// Lengths a run can end with: five, plus four per meal.
+const valido = (n) => n >= 5 && (n - 5) % 4 === 0;
+
+a.teste(async () => {
+  const pasta = a.pasta_temporaria('recorde');
+  const url = await a.serve(a.SITE);
+  let { navegador, perfil } = await a.abre_navegador();
+  let pagina = await a.nova_pagina(navegador, url);
+
+  // 1. First run: the record message, and the stored file holds exactly the length reached.
+  let m = await partida_curta(pagina);
+  const primeira = RECORDE.exec(m);
+  if (!primeira || !valido(+primeira[1])) a.falha(`first run's message: ${JSON.stringify(m)}`);
+  const guardado = await arquivo_recorde(pagina);
+  if (guardado !== primeira[1]) a.falha(`stored record file after the first run: ${JSON.stringify(guardado)}`);
+  console.log(`first run: record ${primeira[1]} stored`);
+
+  // 2. A record of 42 in the storage; after a reload the score line shows it and a short run
+  // ends with the message below the record, the file untouched.
+  if (await arquivo_recorde(pagina, String(PLANTADO)) !== String(PLANTADO)) a.falha('could not change the stored record');
+  await pagina.reload({ waitUntil: 'load' });
+  await a.comeca(pagina);
+  const dados = require('path').join(a.SITE, 'vimba.dat');
+  let placar = null;
+  for (const limite = Date.now() + 20000; Date.now() < limite;) {
+    a.grava_bmp(await a.quadro(pagina), `${pasta}/placar.bmp`);
+    placar = a.roda(a.TELA_WEB, ['placar', `${pasta}/placar.bmp`, dados, String(PLANTADO)]);
+    if (placar.ok) break;
+    await a.espera(100);
+  }
+  if (!placar.ok) a.falha(`after a reload the score line does not show the stored record ${PLANTADO}: ${placar.saida}`);
+  console.log(`reload: ${placar.saida.trim()}`);
+  await a.segura_ate_fim(pagina, 'Escape');
+  m = await mensagem_final(pagina);
+  const abaixo = FIM.exec(m);
+  if (!abaixo || !valido(+abaixo[1]) || +abaixo[2] !== PLANTADO) a.falha(`message below the record: ${JSON.stringify(m)}`);
+  if (await arquivo_recorde(pagina) !== String(PLANTADO)) a.falha('the record file changed on a run below it');
+
+  // 3. A stored record of 2, beaten by a short run; the tab closed as soon as the message shows.
+  await arquivo_recorde(pagina, '2');
+  await pagina.reload({ waitUntil: 'load' });
+  m = await partida_curta(pagina);
+  await pagina.close();
+  const terceira = RECORDE.exec(m);
+  if (!terceira) a.falha(`message of the run above a record of 2: ${JSON.stringify(m)}`);
+  pagina = await a.nova_pagina(navegador, url);
+  let agora = await arquivo_recorde(pagina);
+  if (agora !== terceira[1]) a.falha(`after the tab closed the stored record is ${JSON.stringify(agora)}, not ${terceira[1]}`);
+
+  // 4. The browser closed and started again on the same profile: still there.
+  await a.fecha_navegador(navegador);
+  ({ navegador } = await a.abre_navegador(perfil));
+  pagina = await a.nova_pagina(navegador, url);
+  agora = await arquivo_recorde(pagina);
+  if (agora !== terceira[1]) a.falha(`after the browser closed the stored record is ${JSON.stringify(agora)}, not ${terceira[1]}`);
+  console.log(`record ${terceira[1]} kept after closing the tab and the browser`);
+});
