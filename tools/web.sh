@@ -97,8 +97,12 @@ mkdir -p "$site"
 cp "$raiz/web/index.html" "$raiz/web/pagina.js" "$saida/vimba.js" "$saida/vimba.wasm" \
   "$raiz/data/vimba.dat" "$nativo/patches.dat" "$site/"
 cp "$raiz/LICENSE" "$site/LICENSE.txt"
+# In a fixed order, stamped with the last commit's time (tools/epoca.sh) in UTC and without the
+# extra attributes (-X: owners, Unix times), so the same commit zips the same bytes.
+epoca=$(tools/epoca.sh)
+[ -z "$epoca" ] || touch -d "@$epoca" "$site"/*
 rm -f "$saida/space-vimba-web.zip"
-(cd "$site" && passo zip -X -q "$saida/space-vimba-web.zip" index.html pagina.js vimba.js vimba.wasm \
+(cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html pagina.js vimba.js vimba.wasm \
   vimba.dat patches.dat LICENSE.txt)
 
 [ "$acao" = serve ] || exit 0
