@@ -30,7 +30,6 @@ static const char NOME_AJUSTES[] = "vimba.cfg";
 static const char SECAO_AJUSTES[] = "tela";
 static const char CHAVE_ZOOM[] = "zoom";
 static const char CHAVE_CHEIA[] = "tela_cheia";
-static const char CLASSE_JANELA[] = "space-vimba";   // X11 WM_CLASS, named by the desktop entry
 static const char TITULO_JANELA[] = "Space Vimba";
 static const char USO[] =
     "uso: vimba [--zoom N]\n"
@@ -43,6 +42,10 @@ static const char USO[] =
 // while playing deadlocked inside the library's DirectX driver under Wine (its main thread in
 // SetWindowLong of restore_window_style, holding the library's lock, which the window thread's
 // window procedure waits for).
+constexpr bool MUDA_DURANTE_JOGO = false;
+#elif defined(ALLEGRO_WEB)
+// In the browser the page scales the canvas to the window and has its own full-screen button;
+// F11 is the browser's. The game's screen stays the 640 x 480 canvas.
 constexpr bool MUDA_DURANTE_JOGO = false;
 #else
 constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between two frames
@@ -150,6 +153,7 @@ int zoom_maximo() {
 }
 
 #ifdef ALLEGRO_WITH_XWINDOWS
+static const char CLASSE_JANELA[] = "space-vimba";   // X11 WM_CLASS, named by the desktop entry
 static void (*arruma_janela_biblioteca)() = nullptr;  // the library's own window defaults
 
 // Sets or clears the EWMH full-screen state on the library's window as cheia_pedida says; the
