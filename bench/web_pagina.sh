@@ -3,7 +3,7 @@
 # steps per second while playing (the native game's, counted by bench/conta_passos.c preloaded,
 # over the same SEGUNDOS (10) s after its fade-in), and the cost of showing a frame. Needs the
 # web build (tools/web.sh) and the web tests' puppeteer-core (tests/web/npm.sh, run here).
-set -uo pipefail  # no -e: the helpers of tests/e2e.sh test their own failures
+set -uo pipefail  # no -e: the helpers of tests/janela/e2e.sh test their own failures
 source "$(dirname "$0")/comum.sh"
 garante_tela "$@"
 web=${VIMBA_WEB_BUILD:-$raiz/build-web}
