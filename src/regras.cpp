@@ -15,6 +15,7 @@ int tamanho_execucao = 0;
 int maximo_pontos = 0;
 std::atomic<int> tempo{0};
 std::atomic<int> milesimos{0};
+std::atomic<int> pausa_pedida{0};
 
 // Plays one effect the way every rule does; called by the hazard, meal and portal rules.
 static void toca(int objeto) {
@@ -291,11 +292,21 @@ void muda_posicao(int a) {
 // ---- Pause --------------------------------------------------------------
 
 // Toggles the pause on P (200 ms apart, once the snake is in), keeps milesimos small and lets an
-// arrow resume; answers -1 while paused. Called by jogar and by atualiza's wait.
+// arrow resume; answers -1 while paused. A pending request of pede_pausa pauses a running game
+// once the snake is in and on the field (never in the entrance or in portal transit); it does not
+// touch the time of the last toggle, so P resumes at once. Called by jogar and by atualiza's wait.
 int pause() {
     static int pause = NAO;
     static int tempo_anterior = 0;
     constexpr auto solto = std::memory_order_relaxed;
+    if (pausa_pedida.load(solto) != 0) {
+        if (pause == SIM) {
+            pausa_pedida.store(0, solto);
+        } else if (ultimo->x > 0 && inicio->x != MARCA_FORA && inicio->y != MARCA_FORA) {
+            pause = SIM;
+            pausa_pedida.store(0, solto);
+        }
+    }
     if (key[KEY_P] && ultimo->x > 0 && milesimos.load(solto) - tempo_anterior > GUARDA_PAUSA) {
         pause = (pause == SIM) ? NAO : SIM;
         tempo_anterior = milesimos.load(solto);
@@ -307,6 +318,11 @@ int pause() {
     if (pause == SIM && (key[KEY_LEFT] || key[KEY_RIGHT] || key[KEY_UP] || key[KEY_DOWN])) pause = NAO;
     return pause;
 }
+
+// Asks for the game's own pause because the player turned away (the window lost the focus, the
+// page was hidden); pause() takes it at its next call. Safe on any thread: the platform calls it
+// from the library's display-switch callbacks and the browser's page events.
+void pede_pausa() { pausa_pedida.store(1, std::memory_order_relaxed); }
 
 // ---- Library callbacks --------------------------------------------------
 

@@ -85,6 +85,8 @@ extern int tamanho_execucao;             // longest snake of this run
 extern int maximo_pontos;                // the record: longest snake ever (also written by recorde.cpp)
 extern std::atomic<int> tempo;           // seconds of this life (timer thread +1 per s)
 extern std::atomic<int> milesimos;       // millisecond counter (timer thread +1 per ms)
+extern std::atomic<int> pausa_pedida;    // 1 from pede_pausa (the player turned away) until pause()
+                                         //   has paused the run; written from the platform's threads
 
 void inicializa_jogo();                  // new game: snake, portal, food, stars, fade-in
 void jogar();                            // one frame
@@ -100,6 +102,7 @@ void gera_portal();                      // a free grid place for the portal
 int entrou_portal();                     // entry jump; -1 once the tail is in
 void muda_posicao(int a);                // -1: new portal; the head to its exit cell
 int pause();                             // -1 while paused
+void pede_pausa();                       // the player turned away: pause at the next chance
 void tempo_jogo();                       // timer callback, every 1000 ms
 void milesimos_passados();               // timer callback, every 1 ms
 

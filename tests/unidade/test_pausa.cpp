@@ -279,3 +279,54 @@ TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
 }
 
 }  // namespace
+
+// The player turned away (focus lost, page hidden): the request pauses a running snake at the
+// next look, waits while the snake is in the entrance or in the portal, and is dropped by a game
+// already paused; in every case P then resumes at once and an arrow as usual.
+TEST_F(Pausa, PedidoPausaQuandoPodeEPRetoma) {
+    struct Caso {
+        std::string nome;
+        std::vector<Ponto> vimba;
+        bool ja_pausado;
+        int antes;  // pause() answered while the request waits (NAO: it waits; SIM: taken)
+    };
+    const std::vector<Caso> casos = {
+        {"on the field", {{200, 200}, {180, 200}, {160, 200}, {140, 200}, {120, 200}}, false, SIM},
+        {"tail in the entrance", {{80, 240}, {60, 240}, {40, 240}, {20, 240}, {0, 240}}, false, NAO},
+        {"head in transit", {{vimba::MARCA_FORA, vimba::MARCA_FORA}, {180, 200}, {160, 200}}, false, NAO},
+        {"already paused", {{200, 200}, {180, 200}, {160, 200}, {140, 200}, {120, 200}}, true, SIM},
+    };
+    int t = 1000;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        apoio::monta_vimba(c.vimba);
+        if (c.ja_pausado) {
+            key[KEY_P] = 1;
+            ASSERT_EQ(pausa_em(t), SIM);
+            key[KEY_P] = 0;
+            t += 1000;
+        }
+        vimba::pede_pausa();
+        EXPECT_EQ(pausa_em(t), c.antes);
+        EXPECT_EQ(pausa_em(t + 1), c.antes) << "a second look changes nothing";
+        if (c.antes == NAO) {
+            // Waited: it comes as soon as the snake is whole on the field.
+            apoio::monta_vimba({{200, 200}, {180, 200}, {160, 200}, {140, 200}, {120, 200}});
+            EXPECT_EQ(pausa_em(t + 2), SIM);
+        }
+        EXPECT_EQ(vimba::pausa_pedida.load(), 0) << "the request outlived the pause";
+        // The player is back: P resumes at once (no 200 ms guard from the request), and the
+        // pause stays down afterwards.
+        key[KEY_P] = 1;
+        EXPECT_EQ(pausa_em(t + 3), NAO);
+        key[KEY_P] = 0;
+        EXPECT_EQ(pausa_em(t + 400), NAO);
+        // An arrow resumes a requested pause too.
+        vimba::pede_pausa();
+        ASSERT_EQ(pausa_em(t + 500), SIM);
+        key[KEY_UP] = 1;
+        EXPECT_EQ(pausa_em(t + 501), NAO);
+        key[KEY_UP] = 0;
+        t += 1000;
+    }
+}
