@@ -50,6 +50,11 @@ constexpr bool MUDA_DURANTE_JOGO = false;
 #else
 constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between two frames
 #endif
+#ifdef ALLEGRO_WEB
+constexpr bool PAUSA_AO_SAIR = true;    // the web platform reports the page hidden or unfocused
+#else
+constexpr bool PAUSA_AO_SAIR = false;   // the desktop's focus events are not yet taken as a pause
+#endif
 constexpr int TAMANHO_AJUSTES = 4096;   // a longer settings file is taken as damaged, bytes
 constexpr int STATUS_USO = 2;           // exit status of a bad command line
 
@@ -261,6 +266,11 @@ bool abre_tela(int z, bool cheia) {
     set_palette(cores);
     set_window_title(TITULO_JANELA);
     set_close_button_callback(fechar_janela);
+    // The player turning away (the window or page losing the focus) asks for the game's pause.
+    if (PAUSA_AO_SAIR) {
+        remove_display_switch_callback(pede_pausa);
+        set_display_switch_callback(SWITCH_OUT, pede_pausa);
+    }
     clear_bitmap(screen);
 
     if (ampliado != nullptr) destroy_bitmap(ampliado);
