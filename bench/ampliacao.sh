@@ -11,9 +11,12 @@ fi
 constroi bench_quadro
 
 repeticoes=${REPETICOES:-15}
+erros=$(mktemp)
+trap 'rm -f "$erros"' EXIT
 csv=$(VIMBA_FONTE=$raiz "$construcao/bench/bench_quadro" --benchmark_filter=BM_escala --benchmark_format=csv \
   --benchmark_repetitions="$repeticoes" --benchmark_min_time="${MIN_TEMPO:-0.2}" \
-  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true 2>/dev/null)
+  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true 2>"$erros") ||
+  { cat "$erros" >&2; echo "bench_quadro failed" >&2; exit 1; }
 
 echo "$csv" | awk -F, '
   $1 ~ /_median"$/ { split($1, p, "/"); real[p[2] + 0] = $3; cpu[p[2] + 0] = $4 }
@@ -24,8 +27,9 @@ echo "$csv" | awk -F, '
     for (i = 1; i <= 4; i++) {
       z = zs[i]
       nome = z == 0 ? "full screen 1920x1080" : "zoom " z " (" 640 * z "x" 480 * z ")"
-      if (!(z in real)) { print nome ": missing"; continue }
+      if (!(z in real)) { print nome ": missing"; bad = 1; continue }
       printf "%-24s %12.3f %12.3f %14.2f\n", nome, real[z], cpu[z], real[z] / real[1]
     }
+    exit bad
   }'
 echo "medians of $repeticoes runs; 100 nodes; load average $(cut -d" " -f1-3 /proc/loadavg)"

@@ -3,6 +3,12 @@
 #                 and the tests (the scripted player) every time, whatever ./play or ./check left
 raiz=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 construcao=${VIMBA_BUILD:-$raiz/build}
+#   VIMBA_BENCH_CURTO=1  the shortest run that still goes through every step of a script (two
+#                 repetitions, for a median; 2 s of play; one round), in a build already made; the
+#                 tests (label bench) use it to show each script still runs; its figures mean nothing
+if [ "${VIMBA_BENCH_CURTO:-}" = 1 ]; then
+  export REPETICOES=${REPETICOES:-2} MIN_TEMPO=${MIN_TEMPO:-0.01} SEGUNDOS=${SEGUNDOS:-2} RODADAS=${RODADAS:-1}
+fi
 
 # Runs the script again under a virtual X display when there is none.
 garante_tela() {
@@ -14,6 +20,10 @@ garante_tela() {
 # Builds the given targets in the build folder, configured first with the options the benches
 # need (./play turns the benchmarks and the tests off in the same folder).
 constroi() {
+  if [ "${VIMBA_BENCH_CURTO:-}" = 1 ]; then
+    cmake --build "$construcao" -j2 --target "$@" >/dev/null
+    return
+  fi
   cmake -S "$raiz" -B "$construcao" -DVIMBA_BENCH=ON -DVIMBA_TESTS=ON >/dev/null || return 1
   cmake --build "$construcao" -j2 --target "$@" >/dev/null 2>&1 || cmake --build "$construcao" -j2 --target "$@"
 }

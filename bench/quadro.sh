@@ -8,9 +8,14 @@ garante_tela "$@"
 constroi bench_quadro
 
 repeticoes=${REPETICOES:-15}
-csv=$(VIMBA_FONTE=$raiz "$construcao/bench/bench_quadro" --benchmark_format=csv \
-  --benchmark_repetitions="$repeticoes" --benchmark_min_time="${MIN_TEMPO:-0.2}" \
-  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true 2>/dev/null)
+# Only the frame and its floor: their CSV rows share the counter alocacoes, and Google Benchmark's
+# CSV reporter stops the run when a benchmark with other counters (BM_escala's) is mixed in.
+erros=$(mktemp)
+trap 'rm -f "$erros"' EXIT
+csv=$(VIMBA_FONTE=$raiz "$construcao/bench/bench_quadro" --benchmark_filter='^BM_(quadro|piso)/' \
+  --benchmark_format=csv --benchmark_repetitions="$repeticoes" --benchmark_min_time="${MIN_TEMPO:-0.2}" \
+  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true 2>"$erros") ||
+  { cat "$erros" >&2; echo "bench_quadro failed" >&2; exit 1; }
 
 # name,iterations,real_time,cpu_time,time_unit,...,alocacoes (last column)
 echo "$csv" | awk -F, '

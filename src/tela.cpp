@@ -37,13 +37,7 @@ static const char USO[] =
     "Teclas: + e - (ou F10 e F9) mudam o zoom da janela;\n"
     "        F11 ou Alt+Enter: tela cheia e de volta a janela.\n";
 
-#ifdef _WIN32
-// On Windows the screen is chosen at start-up only (--zoom, vimba.cfg): a second set_gfx_mode
-// while playing deadlocked inside the library's DirectX driver under Wine (its main thread in
-// SetWindowLong of restore_window_style, holding the library's lock, which the window thread's
-// window procedure waits for).
-constexpr bool MUDA_DURANTE_JOGO = false;
-#elif defined(ALLEGRO_WEB)
+#if defined(ALLEGRO_WEB)
 // In the browser the page scales the canvas to the window and has its own full-screen button;
 // F11 is the browser's. The game's screen stays the 640 x 480 canvas.
 constexpr bool MUDA_DURANTE_JOGO = false;
@@ -54,6 +48,9 @@ constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between
 constexpr bool PAUSA_AO_SAIR = true;    // the web platform reports the page hidden or unfocused
 #else
 constexpr bool PAUSA_AO_SAIR = false;   // the desktop's focus events are not yet taken as a pause
+#endif
+#ifdef _WIN32
+constexpr int DPI_PADRAO = 96;          // Windows' display scale of 100 %, dots per inch
 #endif
 constexpr int TAMANHO_AJUSTES = 4096;   // a longer settings file is taken as damaged, bytes
 constexpr int STATUS_USO = 2;           // exit status of a bad command line
@@ -116,13 +113,31 @@ static int le_texto_ajustes(char (&texto)[TAMANHO_AJUSTES + 1]) {
     return static_cast<int>(n);
 }
 
-// Takes zoom and full screen from vimba.cfg, the defaults (zoom 1, window) when it is missing,
-// unreadable or damaged or holds a value out of range; called by start-up once the library is up.
+// The window zoom of the display's scale: on Windows its DPI over 96 to the nearest whole (200 %
+// gives 2), which the manifest's DPI awareness lets the game see; 1 elsewhere. Called by
+// le_ajustes on the first start; start-up holds it to what the desktop has room for.
+static int zoom_da_escala() {
+#ifdef _WIN32
+    HDC dc = GetDC(nullptr);
+    if (dc == nullptr) return 1;
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    const int z = (dpi + DPI_PADRAO / 2) / DPI_PADRAO;
+    return z < 1 ? 1 : z > ZOOM_MAXIMO ? ZOOM_MAXIMO : z;
+#else
+    return 1;
+#endif
+}
+
+// Takes zoom and full screen from vimba.cfg; with no file (the first start) the window at the
+// display's scale, and the defaults (zoom 1, window) when it is unreadable or damaged or holds a
+// value out of range. Called by start-up once the library is up.
 void le_ajustes() {
     zoom = 1;
     tela_cheia = false;
     static char texto[TAMANHO_AJUSTES + 1];
     const int n = le_texto_ajustes(texto);
+    if (n == -1) zoom = zoom_da_escala();
     if (n < 0) return;
     push_config_state();
     set_config_data(texto, n);
@@ -251,6 +266,9 @@ bool abre_tela(int z, bool cheia) {
     XUNLOCK();
 #endif
 #ifdef _WIN32
+    // Closing a screen gives the window back the style it had at start-up (the library's
+    // restore_window_style): the screen before is closed first, then the frame taken off or put back.
+    if (screen != nullptr) set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     moldura(!cheia);
 #endif
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0) return false;
@@ -262,6 +280,9 @@ bool abre_tela(int z, bool cheia) {
 #ifdef _WIN32
     // The library places the window inside the work area; full screen covers the whole monitor.
     if (cheia) SetWindowPos(win_get_window(), HWND_TOP, 0, 0, w, h, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    // Reopened, the window may be left inactive, and the library reads no keys for an inactive
+    // window (under Wine with openbox the first key after a change was now and then lost).
+    SetForegroundWindow(win_get_window());
 #endif
     set_palette(cores);
     set_window_title(TITULO_JANELA);
@@ -303,8 +324,8 @@ static void muda_tela(int z, bool cheia) {
 
 // Looks at the zoom and full-screen keys once per frame and acts on a key just pressed: + or F10
 // zooms in, - or F9 out (in the window, up to what the desktop has room for), F11 or Alt+Enter
-// goes to full screen and back (not on Windows: see MUDA_DURANTE_JOGO). Called by atualiza before
-// it draws.
+// goes to full screen and back (not in the browser: see MUDA_DURANTE_JOGO). Called by atualiza
+// before it draws.
 void confere_teclas_tela() {
     if (!MUDA_DURANTE_JOGO) return;
     const bool alt = key[KEY_ALT] || key[KEY_ALTGR];

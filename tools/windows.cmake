@@ -22,6 +22,8 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
 # top-level build right after the game's targets (which then adds the Windows test programs).
 function(vimba_windows_final)
   target_sources(vimba PRIVATE ${CMAKE_SOURCE_DIR}/src/vimba.rc)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/vimba.rc PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/src/vimba.ico;${CMAKE_SOURCE_DIR}/src/vimba.manifest")
   set_target_properties(vimba PROPERTIES WIN32_EXECUTABLE ON)
   # Shipped without its debugging symbols, and without a link time in its header, so the same
   # source links the same bytes.

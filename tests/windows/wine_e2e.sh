@@ -2,9 +2,14 @@
 # the window "Space Vimba" with a 640 x 480 client area and the resource's icon, showing the whole
 # arena; the arrows steer; Esc held ends the run, the end message box is shown and dismissed with
 # Return, status 0 and the record stored; the close button ends a run the same way; without
-# vimba.dat its message, status 1 and no record written.
+# vimba.dat its message, status 1 and no record written. With VIMBA_WM=openbox all of it on a
+# desktop of its own with a window manager, as players have (tests/ampliacao's helpers).
 source "$(dirname "$0")/wine.sh"
 : "${VIMBA_BUILD:?}"
+if [ "${VIMBA_WM:-}" = openbox ]; then
+  source "$(dirname "$0")/../ampliacao/ampliacao.sh"
+  amp_desktop
+fi
 ZIP=$VIMBA_WINDOWS_BUILD/space-vimba-windows.zip
 CONFERE=$VIMBA_BUILD/tests/confere_tela
 FECHA=$VIMBA_BUILD/tests/fecha_janela
