@@ -30,6 +30,8 @@ static const char NOME_AJUSTES[] = "vimba.cfg";
 static const char SECAO_AJUSTES[] = "tela";
 static const char CHAVE_ZOOM[] = "zoom";
 static const char CHAVE_CHEIA[] = "tela_cheia";
+static const char SECAO_SOM[] = "som";
+static const char CHAVE_MUDO[] = "mudo";
 static const char TITULO_JANELA[] = "Space Vimba";
 static const char USO[] =
     "uso: vimba [--zoom N]\n"
@@ -50,11 +52,9 @@ constexpr bool MUDA_DURANTE_JOGO = false;
 #else
 constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between two frames
 #endif
-#ifdef ALLEGRO_WEB
-constexpr bool PAUSA_AO_SAIR = true;    // the web platform reports the page hidden or unfocused
-#else
-constexpr bool PAUSA_AO_SAIR = false;   // the desktop's focus events are not yet taken as a pause
-#endif
+// The player turning away asks for the game's pause: the web platform reports the page hidden or
+// unfocused, Windows the window deactivated, the X11 driver every focus change (filtered below).
+constexpr bool PAUSA_AO_SAIR = true;
 constexpr int TAMANHO_AJUSTES = 4096;   // a longer settings file is taken as damaged, bytes
 constexpr int STATUS_USO = 2;           // exit status of a bad command line
 
@@ -134,9 +134,22 @@ void le_ajustes() {
     tela_cheia = c == 1;
 }
 
-// Writes zoom and full screen to vimba.cfg through the library; a damaged file is removed first
+// The mute kept in vimba.cfg: true for "mudo = 1" in its section [som]; false when the file is
+// missing, damaged or holds another value. Called by inicia_controles at start-up.
+bool le_mudo() {
+    static char texto[TAMANHO_AJUSTES + 1];
+    const int n = le_texto_ajustes(texto);
+    if (n < 0) return false;
+    push_config_state();
+    set_config_data(texto, n);
+    const int m = get_config_int(SECAO_SOM, CHAVE_MUDO, 0);
+    pop_config_state();
+    return m == 1;
+}
+
+// Writes zoom, full screen and the mute to vimba.cfg through the library; a damaged file is removed first
 // (the parser is not given it). Nothing happens when the file cannot be written. Called after
-// each change by the player's keys.
+// each change by the player's keys (the screen keys, M).
 void grava_ajustes() {
     static char texto[TAMANHO_AJUSTES + 1];
     if (le_texto_ajustes(texto) == -2 && std::remove(NOME_AJUSTES) != 0) return;
@@ -144,6 +157,7 @@ void grava_ajustes() {
     set_config_file(NOME_AJUSTES);
     set_config_int(SECAO_AJUSTES, CHAVE_ZOOM, zoom);
     set_config_int(SECAO_AJUSTES, CHAVE_CHEIA, tela_cheia ? 1 : 0);
+    set_config_int(SECAO_SOM, CHAVE_MUDO, mudo ? 1 : 0);
     pop_config_state();  // writes the file
 }
 
@@ -201,6 +215,29 @@ static void arruma_janela() {
     arruma_janela_biblioteca();
     estado_cheia();
 }
+
+// The library's X11 driver calls its switch-out callbacks on every FocusOut of the window: also on
+// the keyboard grabs of a window manager's Alt+Tab, and, with no window manager, whenever the
+// pointer leaves the window (the focus follows it). So the request for the pause is passed on only
+// when another window now holds the focus: not ours, not the pointer's root, not none. Called on
+// the library's input thread, which holds the display.
+static void ao_perder_foco() {
+    Display *d = _xwin.display;
+    if (d == nullptr) return;
+    Window foco = None;
+    int volta = 0;
+    XGetInputFocus(d, &foco, &volta);
+    if (foco == None || foco == PointerRoot || foco == _xwin.window || foco == _xwin.wm_window) return;
+    pede_pausa();
+}
+#endif
+
+// The callback the library calls when the player turns away: on X11 the filter above.
+static void (*const ao_sair)() =
+#ifdef ALLEGRO_WITH_XWINDOWS
+    ao_perder_foco;
+#else
+    pede_pausa;
 #endif
 
 // Names the window's X11 class and hooks the full-screen state into the library's window set-up;
@@ -268,8 +305,8 @@ bool abre_tela(int z, bool cheia) {
     set_close_button_callback(fechar_janela);
     // The player turning away (the window or page losing the focus) asks for the game's pause.
     if (PAUSA_AO_SAIR) {
-        remove_display_switch_callback(pede_pausa);
-        set_display_switch_callback(SWITCH_OUT, pede_pausa);
+        remove_display_switch_callback(ao_sair);
+        set_display_switch_callback(SWITCH_OUT, ao_sair);
     }
     clear_bitmap(screen);
 

@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace vimba {
 
@@ -153,12 +154,35 @@ extern long estilo_janela;               // Windows: the window's framed style, 
 int le_opcoes(int argc, char **argv);    // command line: JOGAR, or the status to end with (usage shown)
 void prepara_janela();                   // before the library starts: X11 class and full-screen hook
 void le_ajustes();                       // zoom and full screen from vimba.cfg; defaults if damaged
-void grava_ajustes();                    // vimba.cfg rewritten with zoom and full screen
+bool le_mudo();                          // the mute kept in vimba.cfg; false if missing or damaged
+void grava_ajustes();                    // vimba.cfg rewritten with zoom, full screen and the mute
 int zoom_maximo();                       // largest window zoom the desktop has room for, 1..4
 bool abre_tela(int z, bool cheia);       // screen at zoom z or full screen; false when refused
 void confere_teclas_tela();              // acts on new presses of the zoom and full-screen keys
 void mostra_quadro();                    // the back buffer to the screen at the current scale
 void amplia(BITMAP *origem, BITMAP *destino, int n);  // 8-bit copy, each pixel an n x n square
+
+// ---- Controls: keyboard latch, WASD, gamepad, mute (controles.cpp) ------
+
+constexpr int FILA_SETAS = 8;            // pad pushes kept between two frames
+
+// The watched keys (P, M, the zoom keys, the arrows, Esc) a bit each; all but mudo, m_antes and
+// tem_controle are guarded by trava_controles, being written by the library's keyboard thread and
+// the pad's timer too.
+extern uint32_t teclas_apertadas;        // pressed since the last frame boundary
+extern uint32_t teclas_devidas;          // pressed before the last boundary: read as held this frame
+extern uint32_t teclas_seguradas;        // the key itself is down
+extern uint32_t apelidos_segurados;      // its stand-in (W, A, S, D for the arrows) is down
+extern uint32_t controle_segurado;       // the pad holds it (a direction, a button)
+extern int setas_controle[FILA_SETAS];   // the pad's new pushes, as arrow scancodes, oldest first
+extern int num_setas_controle;           // pushes in setas_controle
+extern std::atomic_flag trava_controles;  // the lock of the state above
+extern bool mudo;                        // true while all sound is muted (M, kept in vimba.cfg)
+extern bool m_antes;                     // M read as held at the last boundary
+extern bool tem_controle;                // a pad was found at start-up and is looked at every 5 ms
+
+void inicia_controles();                 // keyboard callbacks, the pad, the kept mute; at start-up
+void atualiza_controles();               // the frame boundary: latched keys, pad arrows, M
 
 // ---- Record keeping (recorde.cpp) ---------------------------------------
 
