@@ -25,6 +25,7 @@ int zoom_pedido = 0;
 unsigned teclas_tela = 0;
 bool cheia_pedida = false;
 long estilo_janela = 0;
+std::atomic<int> foco_perdido{0};
 
 static const char NOME_AJUSTES[] = "vimba.cfg";
 static const char SECAO_AJUSTES[] = "tela";
@@ -217,18 +218,30 @@ static void arruma_janela() {
 }
 
 // The library's X11 driver calls its switch-out callbacks on every FocusOut of the window: also on
-// the keyboard grabs of a window manager's Alt+Tab, and, with no window manager, whenever the
-// pointer leaves the window (the focus follows it). So the request for the pause is passed on only
-// when another window now holds the focus: not ours, not the pointer's root, not none. Called on
-// the library's input thread, which holds the display.
-static void ao_perder_foco() {
-    Display *d = _xwin.display;
-    if (d == nullptr) return;
+// the keyboard grabs of a window manager's Alt+Tab, when the window manager holds the focus
+// itself while the window is made anew (a zoom key), and, with no window manager, whenever the
+// pointer leaves the window (the focus follows it). So a FocusOut is only noted here, on the
+// library's input thread, and confere_foco judges it a few frames later.
+static void ao_perder_foco() { foco_perdido.store(QUADROS_FOCO, std::memory_order_relaxed); }
+
+// The frames after a FocusOut: once they are over, asks for the pause when another window then
+// holds the focus (not ours, not the pointer's root, not none, nor the window manager that held
+// it while our window was made anew, since it gave it back). Called by confere_teclas_tela.
+static void confere_foco() {
+    int n = foco_perdido.load(std::memory_order_relaxed);
+    if (n == 0) return;
+    if (n > 1) {
+        foco_perdido.compare_exchange_strong(n, n - 1, std::memory_order_relaxed);
+        return;
+    }
+    foco_perdido.compare_exchange_strong(n, 0, std::memory_order_relaxed);
     Window foco = None;
     int volta = 0;
-    XGetInputFocus(d, &foco, &volta);
-    if (foco == None || foco == PointerRoot || foco == _xwin.window || foco == _xwin.wm_window) return;
-    pede_pausa();
+    XLOCK();
+    if (_xwin.display != nullptr) XGetInputFocus(_xwin.display, &foco, &volta);
+    const bool nossa = foco == _xwin.window || foco == _xwin.wm_window;
+    XUNLOCK();
+    if (foco != None && foco != PointerRoot && !nossa) pede_pausa();
 }
 #endif
 
@@ -340,9 +353,12 @@ static void muda_tela(int z, bool cheia) {
 
 // Looks at the zoom and full-screen keys once per frame and acts on a key just pressed: + or F10
 // zooms in, - or F9 out (in the window, up to what the desktop has room for), F11 or Alt+Enter
-// goes to full screen and back (not on Windows: see MUDA_DURANTE_JOGO). Called by atualiza before
-// it draws.
+// goes to full screen and back (not on Windows: see MUDA_DURANTE_JOGO); on X11 it also judges a
+// lost focus. Called by atualiza before it draws.
 void confere_teclas_tela() {
+#ifdef ALLEGRO_WITH_XWINDOWS
+    confere_foco();
+#endif
     if (!MUDA_DURANTE_JOGO) return;
     const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
     unsigned agora = 0;

@@ -139,6 +139,7 @@ constexpr int ZOOM_MAXIMO = 4;           // largest window zoom
 constexpr int FOLGA_LARGURA = 16;        // desktop width left free for the window's frame, pixels
 constexpr int FOLGA_ALTURA = 80;         // desktop height left free for title bar and panels, pixels
 constexpr int JOGAR = -1;                // le_opcoes: the command line is good, play
+constexpr int QUADROS_FOCO = 5;          // X11: frames (about 300 ms) before a FocusOut is judged
 
 extern int zoom;                         // window zoom: each game pixel a zoom x zoom square, 1..4
 extern bool tela_cheia;                  // true while the picture fills the whole desktop
@@ -150,6 +151,8 @@ extern int zoom_pedido;                  // window zoom asked on the command lin
 extern unsigned teclas_tela;             // zoom and full-screen keys held at the last look, a bit each
 extern bool cheia_pedida;                // X11: the window the library maps next asks for full screen
 extern long estilo_janela;               // Windows: the window's framed style, kept while full screen
+extern std::atomic<int> foco_perdido;    // X11: frames left before a FocusOut is judged; 0 when
+                                         //   none is pending (set on the library's input thread)
 
 int le_opcoes(int argc, char **argv);    // command line: JOGAR, or the status to end with (usage shown)
 void prepara_janela();                   // before the library starts: X11 class and full-screen hook
