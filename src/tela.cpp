@@ -38,7 +38,9 @@ static const char USO[] =
     "uso: vimba [--zoom N]\n"
     "  --zoom N   janela N vezes maior nesta partida (N de 1 a 4)\n"
     "Teclas: + e - (ou F10 e F9) mudam o zoom da janela;\n"
-    "        F11 ou Alt+Enter: tela cheia e de volta a janela.\n";
+    "        F11 ou Alt+Enter: tela cheia e de volta a janela;\n"
+    "        setas ou W, A, S, D guiam; P pausa; M liga e desliga o som; Esc sai.\n"
+    "        Controle: direcional e alavanca guiam, A ou Start pausa, Back segurado sai.\n";
 
 #ifdef _WIN32
 // On Windows the screen is chosen at start-up only (--zoom, vimba.cfg): a second set_gfx_mode
