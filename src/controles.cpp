@@ -3,6 +3,10 @@
 
 #include <initializer_list>
 
+#ifdef ALLEGRO_WEB
+#include <emscripten.h>
+#endif
+
 namespace vimba {
 
 uint32_t teclas_apertadas = 0;
@@ -35,9 +39,11 @@ static_assert(NUM_VIGIADAS <= 32, "one bit per watched key");
 
 // Bits of the keys the pad stands in for.
 constexpr int BIT_P = 0;
+constexpr int BIT_M = 1;
 constexpr int BIT_ESQUERDA = 11;
 constexpr int BIT_ESC = 15;
-static_assert(VIGIADAS[BIT_P].codigo == KEY_P && VIGIADAS[BIT_ESC].codigo == KEY_ESC, "pad bits");
+static_assert(VIGIADAS[BIT_P].codigo == KEY_P && VIGIADAS[BIT_M].codigo == KEY_M && VIGIADAS[BIT_ESC].codigo == KEY_ESC,
+              "bits of the keys the pad and the page stand in for");
 static_assert(VIGIADAS[BIT_ESQUERDA].codigo == KEY_LEFT && VIGIADAS[BIT_ESQUERDA + 3].codigo == KEY_DOWN, "arrows");
 
 // The pad.
@@ -137,13 +143,32 @@ static void le_controle() {
     destrava();
 }
 
+#ifdef ALLEGRO_WEB
+// Tells the page whether the sound is muted, for its speaker button (web/som.js), and which
+// running game to press M in.
+EM_JS(void, web_js_mudo, (int m), {
+    if (typeof window !== 'undefined' && typeof window.vimbaSom === 'function') window.vimbaSom(m, Module);
+});
+
+// The page's speaker button: a press of M, however short, taken at the next frame boundary as the
+// key's is, so the key and the button always agree. Called by the page between two frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void _web_aperta_m() {
+    trava();
+    teclas_apertadas |= 1u << BIT_M;
+    destrava();
+}
+#endif
+
 // Puts the mixer's volume at zero when muted, at the game's own otherwise; the music and the
-// effects play on either way, so they come back in step.
+// effects play on either way, so they come back in step. The page hears of it too.
 static void aplica_volume() {
     if (mudo)
         set_volume(0, 0);
     else
         set_volume(VOLUME_DIGI, VOLUME_MIDI);
+#ifdef ALLEGRO_WEB
+    web_js_mudo(mudo ? 1 : 0);
+#endif
 }
 
 // Installs the keyboard's callbacks, the first pad if any (autodetected; none means no change and
