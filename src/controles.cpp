@@ -147,7 +147,7 @@ static void le_controle() {
 // Tells the page whether the sound is muted, for its speaker button (web/som.js), and which
 // running game to press M in.
 EM_JS(void, web_js_mudo, (int m), {
-    if (typeof window !== 'undefined' && typeof window.vimbaSom === 'function') window.vimbaSom(m, Module);
+    if (typeof window !== 'undefined' && typeof window.vimbaMudo === 'function') window.vimbaMudo(m, Module);
 });
 
 // The page's speaker button: a press of M, however short, taken at the next frame boundary as the

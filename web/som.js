@@ -5,7 +5,7 @@
   var botao = document.getElementById('som');
   var jogo = null;   // the running game that last told its state
 
-  window.vimbaSom = function (mudo, Module) {
+  window.vimbaMudo = function (mudo, Module) {
     jogo = Module;
     botao.hidden = false;
     botao.setAttribute('aria-pressed', mudo ? 'true' : 'false');

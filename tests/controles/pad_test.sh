@@ -12,10 +12,12 @@ evento() {
   local v=$(( $3 & 0xffff ))
   printf "\\0\\0\\0\\0\\$(printf %03o $((v & 0xff)))\\$(printf %03o $((v >> 8)))\\$(printf %03o "$1")\\$(printf %03o "$2")" >&7
 }
-# A button pressed for 30 ms (the game looks at the pad every 5 ms).
-botao() { evento 1 "$1" 1; sleep 0.03; evento 1 "$1" 0; }
-# An axis pushed to VALUE for 30 ms, then back to the middle.
-eixo() { evento 2 "$1" "$2"; sleep 0.03; evento 2 "$1" 0; }
+# A button pressed for 80 ms: a frame and more, still short of the pause's 200 ms guard. (The game
+# looks at the pad every 5 ms, but a busy machine may hold up its timer thread longer than a
+# shorter press, and the library's driver keeps only the last state of what it reads at once.)
+botao() { evento 1 "$1" 1; sleep 0.08; evento 1 "$1" 0; }
+# An axis pushed to VALUE for 80 ms, then back to the middle.
+eixo() { evento 2 "$1" "$2"; sleep 0.08; evento 2 "$1" 0; }
 
 # Waits up to 10 s for the snake to be seen standing (para) or running (anda).
 espera() {
@@ -67,7 +69,7 @@ while read -r nome numero valor sinal; do
     read -r c0 r0 < <(sort -k2,2n -k1,1n "$PASTA/antes_$nome$vez.txt" | awk 'NR == 1 { r = $2 } $2 == r { c = $1 } END { print c, r }')
     if [ "$(awk '{print $2}' "$PASTA/antes_$nome$vez.txt" | sort -u | wc -l)" = 1 ]; then
       eixo "$numero" "$valor"
-      sleep 0.17
+      sleep 0.12
       botao 0
       espera para depois_$nome$vez
       if awk -v c="$c0" -v r="$r0" -v s="$sinal" '$1 == c && ($2 - r) * s > 0 && ($2 - r) * s <= 5 { n++ } END { exit !(n >= 2) }' \
