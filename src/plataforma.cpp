@@ -240,7 +240,7 @@ void inicializa_allegro() {
     if (!confere_objetos(arquivo, erro, sizeof erro)) dados_inutilizaveis(erro);
 
     set_palette(static_cast<RGB *>(arquivo[PALETA].dat));
-    set_volume(VOLUME_DIGI, VOLUME_MIDI);
+    inicia_controles();  // sets the volume: the game's own, or none when muted
     play_midi(static_cast<MIDI *>(arquivo[MUSICA].dat), -1);
     install_int(tempo_jogo, 1000);
     install_int(milesimos_passados, 1);
@@ -296,8 +296,8 @@ static bool longe(int x, int yy) {
 }
 
 // Follows the zoom and full-screen keys, draws the whole frame into the back buffer, shows it
-// (scaled) and waits 60 ms (5 ms while paused or in portal transit); called by jogar every frame
-// and once by the new game.
+// (scaled), waits 60 ms (5 ms while paused or in portal transit) and takes the keys pressed
+// meanwhile; called by jogar every frame and once by the new game.
 void atualiza() {
     static int angulo1 = 10;
     static int angulo2 = 1;
@@ -349,6 +349,7 @@ void atualiza() {
         rest(ESPERA_RAPIDA);
     else
         rest(pause() == SIM ? ESPERA_RAPIDA : ESPERA_JOGO);
+    atualiza_controles();  // the keys pressed during the wait, for the next frame's looks
 }
 
 }  // namespace vimba

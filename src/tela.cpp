@@ -25,17 +25,22 @@ int zoom_pedido = 0;
 unsigned teclas_tela = 0;
 bool cheia_pedida = false;
 long estilo_janela = 0;
+std::atomic<int> foco_perdido{0};
 
 static const char NOME_AJUSTES[] = "vimba.cfg";
 static const char SECAO_AJUSTES[] = "tela";
 static const char CHAVE_ZOOM[] = "zoom";
 static const char CHAVE_CHEIA[] = "tela_cheia";
+static const char SECAO_SOM[] = "som";
+static const char CHAVE_MUDO[] = "mudo";
 static const char TITULO_JANELA[] = "Space Vimba";
 static const char USO[] =
     "uso: vimba [--zoom N]\n"
     "  --zoom N   janela N vezes maior nesta partida (N de 1 a 4)\n"
     "Teclas: + e - (ou F10 e F9) mudam o zoom da janela;\n"
-    "        F11 ou Alt+Enter: tela cheia e de volta a janela.\n";
+    "        F11 ou Alt+Enter: tela cheia e de volta a janela;\n"
+    "        setas ou W, A, S, D guiam; P pausa; M liga e desliga o som; Esc sai.\n"
+    "        Controle: direcional e alavanca guiam, A ou Start pausa, Back segurado sai.\n";
 
 #if defined(ALLEGRO_WEB)
 // In the browser the page scales the canvas to the window and has its own full-screen button;
@@ -44,11 +49,9 @@ constexpr bool MUDA_DURANTE_JOGO = false;
 #else
 constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between two frames
 #endif
-#ifdef ALLEGRO_WEB
-constexpr bool PAUSA_AO_SAIR = true;    // the web platform reports the page hidden or unfocused
-#else
-constexpr bool PAUSA_AO_SAIR = false;   // the desktop's focus events are not yet taken as a pause
-#endif
+// The player turning away asks for the game's pause: the web platform reports the page hidden or
+// unfocused, Windows the window deactivated, the X11 driver every focus change (filtered below).
+constexpr bool PAUSA_AO_SAIR = true;
 #ifdef _WIN32
 constexpr int DPI_PADRAO = 96;          // Windows' display scale of 100 %, dots per inch
 #endif
@@ -149,9 +152,22 @@ void le_ajustes() {
     tela_cheia = c == 1;
 }
 
-// Writes zoom and full screen to vimba.cfg through the library; a damaged file is removed first
+// The mute kept in vimba.cfg: true for "mudo = 1" in its section [som]; false when the file is
+// missing, damaged or holds another value. Called by inicia_controles at start-up.
+bool le_mudo() {
+    static char texto[TAMANHO_AJUSTES + 1];
+    const int n = le_texto_ajustes(texto);
+    if (n < 0) return false;
+    push_config_state();
+    set_config_data(texto, n);
+    const int m = get_config_int(SECAO_SOM, CHAVE_MUDO, 0);
+    pop_config_state();
+    return m == 1;
+}
+
+// Writes zoom, full screen and the mute to vimba.cfg through the library; a damaged file is removed first
 // (the parser is not given it). Nothing happens when the file cannot be written. Called after
-// each change by the player's keys.
+// each change by the player's keys (the screen keys, M).
 void grava_ajustes() {
     static char texto[TAMANHO_AJUSTES + 1];
     if (le_texto_ajustes(texto) == -2 && std::remove(NOME_AJUSTES) != 0) return;
@@ -159,6 +175,7 @@ void grava_ajustes() {
     set_config_file(NOME_AJUSTES);
     set_config_int(SECAO_AJUSTES, CHAVE_ZOOM, zoom);
     set_config_int(SECAO_AJUSTES, CHAVE_CHEIA, tela_cheia ? 1 : 0);
+    set_config_int(SECAO_SOM, CHAVE_MUDO, mudo ? 1 : 0);
     pop_config_state();  // writes the file
 }
 
@@ -216,6 +233,41 @@ static void arruma_janela() {
     arruma_janela_biblioteca();
     estado_cheia();
 }
+
+// The library's X11 driver calls its switch-out callbacks on every FocusOut of the window: also on
+// the keyboard grabs of a window manager's Alt+Tab, when the window manager holds the focus
+// itself while the window is made anew (a zoom key), and, with no window manager, whenever the
+// pointer leaves the window (the focus follows it). So a FocusOut is only noted here, on the
+// library's input thread, and confere_foco judges it a few frames later.
+static void ao_perder_foco() { foco_perdido.store(QUADROS_FOCO, std::memory_order_relaxed); }
+
+// The frames after a FocusOut: once they are over, asks for the pause when another window then
+// holds the focus (not ours, not the pointer's root, not none, nor the window manager that held
+// it while our window was made anew, since it gave it back). Called by confere_teclas_tela.
+static void confere_foco() {
+    int n = foco_perdido.load(std::memory_order_relaxed);
+    if (n == 0) return;
+    if (n > 1) {
+        foco_perdido.compare_exchange_strong(n, n - 1, std::memory_order_relaxed);
+        return;
+    }
+    foco_perdido.compare_exchange_strong(n, 0, std::memory_order_relaxed);
+    Window foco = None;
+    int volta = 0;
+    XLOCK();
+    if (_xwin.display != nullptr) XGetInputFocus(_xwin.display, &foco, &volta);
+    const bool nossa = foco == _xwin.window || foco == _xwin.wm_window;
+    XUNLOCK();
+    if (foco != None && foco != PointerRoot && !nossa) pede_pausa();
+}
+#endif
+
+// The callback the library calls when the player turns away: on X11 the filter above.
+static void (*const ao_sair)() =
+#ifdef ALLEGRO_WITH_XWINDOWS
+    ao_perder_foco;
+#else
+    pede_pausa;
 #endif
 
 // Names the window's X11 class and hooks the full-screen state into the library's window set-up;
@@ -289,8 +341,8 @@ bool abre_tela(int z, bool cheia) {
     set_close_button_callback(fechar_janela);
     // The player turning away (the window or page losing the focus) asks for the game's pause.
     if (PAUSA_AO_SAIR) {
-        remove_display_switch_callback(pede_pausa);
-        set_display_switch_callback(SWITCH_OUT, pede_pausa);
+        remove_display_switch_callback(ao_sair);
+        set_display_switch_callback(SWITCH_OUT, ao_sair);
     }
     clear_bitmap(screen);
 
@@ -324,9 +376,12 @@ static void muda_tela(int z, bool cheia) {
 
 // Looks at the zoom and full-screen keys once per frame and acts on a key just pressed: + or F10
 // zooms in, - or F9 out (in the window, up to what the desktop has room for), F11 or Alt+Enter
-// goes to full screen and back (not in the browser: see MUDA_DURANTE_JOGO). Called by atualiza
-// before it draws.
+// goes to full screen and back (not in the browser: see MUDA_DURANTE_JOGO); on X11 it also judges
+// a lost focus. Called by atualiza before it draws.
 void confere_teclas_tela() {
+#ifdef ALLEGRO_WITH_XWINDOWS
+    confere_foco();
+#endif
     if (!MUDA_DURANTE_JOGO) return;
     const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
     unsigned agora = 0;

@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace vimba {
 
@@ -138,6 +139,7 @@ constexpr int ZOOM_MAXIMO = 4;           // largest window zoom
 constexpr int FOLGA_LARGURA = 16;        // desktop width left free for the window's frame, pixels
 constexpr int FOLGA_ALTURA = 80;         // desktop height left free for title bar and panels, pixels
 constexpr int JOGAR = -1;                // le_opcoes: the command line is good, play
+constexpr int QUADROS_FOCO = 5;          // X11: frames (about 300 ms) before a FocusOut is judged
 
 extern int zoom;                         // window zoom: each game pixel a zoom x zoom square, 1..4
 extern bool tela_cheia;                  // true while the picture fills the whole desktop
@@ -149,16 +151,41 @@ extern int zoom_pedido;                  // window zoom asked on the command lin
 extern unsigned teclas_tela;             // zoom and full-screen keys held at the last look, a bit each
 extern bool cheia_pedida;                // X11: the window the library maps next asks for full screen
 extern long estilo_janela;               // Windows: the window's framed style, kept while full screen
+extern std::atomic<int> foco_perdido;    // X11: frames left before a FocusOut is judged; 0 when
+                                         //   none is pending (set on the library's input thread)
 
 int le_opcoes(int argc, char **argv);    // command line: JOGAR, or the status to end with (usage shown)
 void prepara_janela();                   // before the library starts: X11 class and full-screen hook
 void le_ajustes();                       // zoom and full screen from vimba.cfg; defaults if damaged
-void grava_ajustes();                    // vimba.cfg rewritten with zoom and full screen
+bool le_mudo();                          // the mute kept in vimba.cfg; false if missing or damaged
+void grava_ajustes();                    // vimba.cfg rewritten with zoom, full screen and the mute
 int zoom_maximo();                       // largest window zoom the desktop has room for, 1..4
 bool abre_tela(int z, bool cheia);       // screen at zoom z or full screen; false when refused
 void confere_teclas_tela();              // acts on new presses of the zoom and full-screen keys
 void mostra_quadro();                    // the back buffer to the screen at the current scale
 void amplia(BITMAP *origem, BITMAP *destino, int n);  // 8-bit copy, each pixel an n x n square
+
+// ---- Controls: keyboard latch, WASD, gamepad, mute (controles.cpp) ------
+
+constexpr int FILA_SETAS = 8;            // pad pushes kept between two frames
+
+// The watched keys (P, M, the zoom keys, the arrows, Esc) a bit each; all but mudo, m_antes and
+// tem_controle are guarded by trava_controles, being written by the library's keyboard thread and
+// the pad's timer too.
+extern uint32_t teclas_apertadas;        // pressed since the last frame boundary
+extern uint32_t teclas_devidas;          // pressed before the last boundary: read as held this frame
+extern uint32_t teclas_seguradas;        // the key itself is down
+extern uint32_t apelidos_segurados;      // its stand-in (W, A, S, D for the arrows) is down
+extern uint32_t controle_segurado;       // the pad holds it (a direction, a button)
+extern int setas_controle[FILA_SETAS];   // the pad's new pushes, as arrow scancodes, oldest first
+extern int num_setas_controle;           // pushes in setas_controle
+extern std::atomic_flag trava_controles;  // the lock of the state above
+extern bool mudo;                        // true while all sound is muted (M, kept in vimba.cfg)
+extern bool m_antes;                     // M read as held at the last boundary
+extern bool tem_controle;                // a pad was found at start-up and is looked at every 5 ms
+
+void inicia_controles();                 // keyboard callbacks, the pad, the kept mute; at start-up
+void atualiza_controles();               // the frame boundary: latched keys, pad arrows, M
 
 // ---- Record keeping (recorde.cpp) ---------------------------------------
 

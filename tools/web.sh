@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Web build: the game for the browser, built with emcc on the library's web platform (web/), as
-# the site build-web/site/ and the zip build-web/space-vimba-web.zip (index.html, its script, the
+# the site build-web/site/ and the zip build-web/space-vimba-web.zip (index.html, its scripts, the
 # game's .js and .wasm, vimba.dat, patches.dat, LICENSE.txt). Installs the Debian packages it
 # needs, fetches the library's source from Debian and builds the library once (kept in
 # build-web/, rebuilt when its inputs change). Quiet unless something fails (log:
@@ -94,7 +94,7 @@ passo cmake --build "$saida" -j2
 # static web server.
 rm -rf "$site"
 mkdir -p "$site"
-cp "$raiz/web/index.html" "$raiz/web/pagina.js" "$saida/vimba.js" "$saida/vimba.wasm" \
+cp "$raiz/web/index.html" "$raiz/web/pagina.js" "$raiz/web/som.js" "$saida/vimba.js" "$saida/vimba.wasm" \
   "$raiz/data/vimba.dat" "$nativo/patches.dat" "$site/"
 cp "$raiz/LICENSE" "$site/LICENSE.txt"
 # In a fixed order, stamped with the last commit's time (tools/epoca.sh) in UTC and without the
@@ -102,7 +102,7 @@ cp "$raiz/LICENSE" "$site/LICENSE.txt"
 epoca=$(tools/epoca.sh)
 [ -z "$epoca" ] || touch -d "@$epoca" "$site"/*
 rm -f "$saida/space-vimba-web.zip"
-(cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html pagina.js vimba.js vimba.wasm \
+(cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html pagina.js som.js vimba.js vimba.wasm \
   vimba.dat patches.dat LICENSE.txt)
 
 [ "$acao" = serve ] || exit 0

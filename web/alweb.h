@@ -27,4 +27,7 @@ AL_VAR(GFX_DRIVER, gfx_web);
 #define DIGI_WEB                AL_ID('W','E','B','S')
 AL_VAR(DIGI_DRIVER, digi_web);
 
+#define JOY_TYPE_WEB            AL_ID('W','E','B','J')
+AL_VAR(JOYSTICK_DRIVER, joystick_web);
+
 #endif

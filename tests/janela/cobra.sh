@@ -1,0 +1,52 @@
+# The snake found in screenshots of the game, sourced after e2e.sh by the tests that watch it:
+#
+#   prepara_cores          the colours of the data file's images, in $PASTA/cores ($BRANCO: the stars')
+#   celulas IMG CORES N    the 20-pixel cells of a shot holding more than N (0..255) of those colours
+#   cobras IMG             the cells of the snake in a shot, "column row" lines
+#   parada NOME            true when two shots 400 ms apart show the snake, in the same cells
+#                          (left in $PASTA/NOME.txt)
+
+# Colours as a screenshot shows them, taken from the data file: the segment's own colours (those
+# no other image, text or star uses) and the portal's.
+prepara_cores() {
+  local dat=$PASTA/vimba.dat d=$PASTA/cores i nome
+  mkdir -p "$d"
+  # Objects by position: 1 wall, 2 segment, 3 food, 4 background, 5 portal, 9 palette.
+  mapfile -t nomes < <(dat -l "$dat" 2>/dev/null | awk '/^- /{print $4}')
+  [ "${#nomes[@]}" -ge 11 ] || falha "cannot list the data file"
+  for i in 1 2 3 4 5; do
+    dat -e "$dat" "${nomes[$i]}" -pal "${nomes[9]}" -o "$d/$i.pcx" </dev/null >/dev/null 2>&1 ||
+      falha "cannot export object $i"
+    "$CONVERT" "$d/$i.pcx" -format %c histogram:info: | grep -o '#[0-9A-F]\{6\}' | sort -u >"$d/$i.cores"
+  done
+  # Transparent 0, the score texts 25, 35, 45, 55 and the stars 255, from the palette.
+  identify -verbose "$d/2.pcx" | awk '/^ +(0|25|35|45|55|255): /{print $3}' >"$d/paleta.cores"
+  BRANCO=$(awk 'NR == 6' "$d/paleta.cores")
+  sort -u "$d/1.cores" "$d/3.cores" "$d/4.cores" "$d/5.cores" "$d/paleta.cores" >"$d/nao_segmento.cores"
+  sort -u "$d/1.cores" "$d/2.cores" "$d/3.cores" "$d/4.cores" "$d/paleta.cores" >"$d/nao_portal.cores"
+  grep -vxFf "$d/nao_segmento.cores" "$d/2.cores" >"$d/segmento.cores" || true
+  grep -vxFf "$d/nao_portal.cores" "$d/5.cores" >"$d/portal.cores" || true
+  [ -s "$d/segmento.cores" ] && [ -s "$d/portal.cores" ] || falha "no colour of its own for segment or portal"
+}
+
+# The 20-pixel cells of a screenshot holding at least LIMITE (0..255) of pixels in the listed
+# colours, as "column row" lines.
+celulas() {
+  local img=$1 cores=$2 limite=$3 args=() c
+  while read -r c; do args+=(-opaque "$c"); done <"$cores"
+  "$CONVERT" "$img" -alpha off -fill black -opaque "$BRANCO" -fill white "${args[@]}" \
+    -fill black +opaque white -scale 32x24\! -colorspace Gray -depth 8 txt:- |
+    awk -v l="$limite" 'NR > 1 { split($1, p, /[,:]/); v = $2; gsub(/[^0-9,]/, "", v); split(v, g, ",")
+                                 if (g[1] + 0 > l) print p[1], p[2] }' | sort -n -k2 -k1
+}
+
+# A segment covers about 40% of its cell; count a cell as the snake's from a fifth.
+cobras() { celulas "$1" "$PASTA/cores/segmento.cores" 50; }
+
+parada() {
+  e2e_captura "$PASTA/$1_a.png"
+  sleep 0.4
+  e2e_captura "$PASTA/$1_b.png"
+  cobras "$PASTA/$1_a.png" >"$PASTA/$1.txt"
+  [ -s "$PASTA/$1.txt" ] && cmp -s "$PASTA/$1.txt" <(cobras "$PASTA/$1_b.png")
+}
