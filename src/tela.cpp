@@ -51,7 +51,7 @@ constexpr bool MUDA_DURANTE_JOGO = false;
 constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between two frames
 #endif
 #ifdef ALLEGRO_WEB
-constexpr bool PAUSA_AO_SAIR = true;    // the web platform reports the page hidden or unfocused
+constexpr bool PAUSA_AO_SAIR = true;    // the web platform reports the page hidden or unfocused: pause, store the record
 #else
 constexpr bool PAUSA_AO_SAIR = false;   // the desktop's focus events are not yet taken as a pause
 #endif
@@ -266,10 +266,13 @@ bool abre_tela(int z, bool cheia) {
     set_palette(cores);
     set_window_title(TITULO_JANELA);
     set_close_button_callback(fechar_janela);
-    // The player turning away (the window or page losing the focus) asks for the game's pause.
+    // The player turning away (the window or page losing the focus) asks for the game's pause
+    // and stores the record reached so far: a browser may discard a hidden page without notice.
     if (PAUSA_AO_SAIR) {
         remove_display_switch_callback(pede_pausa);
+        remove_display_switch_callback(grava_score);
         set_display_switch_callback(SWITCH_OUT, pede_pausa);
+        set_display_switch_callback(SWITCH_OUT, grava_score);
     }
     clear_bitmap(screen);
 
