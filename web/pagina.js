@@ -7,8 +7,10 @@
   var MARGEM_BARRA = 48;             // height kept for the line of keys under the canvas, pixels
   var PARTE_DESLIZE = 0.06;          // a swipe turns once it has gone this share of the canvas's width
   var TOQUE_MS = 350;                // a touch shorter than this that never turned is a tap, ms
-  var SEGURA_TECLA_MS = 100;         // a touch's key is held this long: the game looks once a frame, ms
+  var SEGURA_TECLA_MS = 180;         // a touch's key is held this long: the game looks once a frame
+                                     // (about 61 ms, more on a busy phone), P again only after 200, ms
   var SEGURA_ESC_MS = 10000;         // the end control holds Esc at most this long, ms
+  var REPETE_MS = 33;                // a held key's repeats, as browsers send them, ms
   var PASTA_JOGO = '/jogo';          // working folder: IndexedDB storage, vimba.dat, vimba.hi
   var PASTA_DADOS = '/dados';        // the executable's folder for the library: patches.dat
 
@@ -361,7 +363,8 @@
   }
 
   palco.addEventListener('pointerdown', function (e) {
-    if (e.pointerType === 'mouse' || corpo.dataset.estado !== 'jogando' || dedo) return;
+    // A new first finger: any touch before it has ended, whether or not its end was seen.
+    if (e.pointerType === 'mouse' || !e.isPrimary || corpo.dataset.estado !== 'jogando') return;
     e.preventDefault();
     if (!corpo.dataset.toque) mostraToque();
     try { palco.setPointerCapture(e.pointerId); } catch (erro) {}
@@ -398,11 +401,29 @@
   // No menu, selection or magnifier from a long press on the game.
   palco.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
-  // The end control: Esc held, as on the desktop, until the run has ended.
-  sair.addEventListener('click', function () {
-    if (corpo.dataset.estado !== 'jogando') return;
-    tecla('Escape', 'Escape', SEGURA_ESC_MS);
+  // The end control: Esc held, as on the desktop, with the repeats a held key sends, until the
+  // run has ended (or at most SEGURA_ESC_MS). Taken from a click, or from a touch that began and
+  // ended on it (a swipe on the game keeps its touch on the stage, so it never lands here).
+  var toqueSair = null;
+  sair.addEventListener('pointerdown', function (e) { if (e.pointerType !== 'mouse') toqueSair = e.pointerId; });
+  sair.addEventListener('pointerup', function (e) {
+    if (e.pointerId !== toqueSair) return;
+    toqueSair = null;
+    e.preventDefault();
+    encerra();
   });
+  sair.addEventListener('pointercancel', function () { toqueSair = null; });
+  sair.addEventListener('click', encerra);
+  function encerra() {
+    if (corpo.dataset.estado !== 'jogando' || soltar.Escape) return;
+    var ate = Date.now() + SEGURA_ESC_MS;
+    var repete = function () {
+      if (corpo.dataset.estado !== 'jogando' || Date.now() > ate) return solta('Escape');
+      tecla('Escape', 'Escape', 0);
+      soltar.Escape.tempo = setTimeout(repete, REPETE_MS);
+    };
+    repete();
+  }
 
   // ---- Touch screens: the wording of taps and gestures, and the canvas as large as fits ----
 
