@@ -42,7 +42,7 @@
   // The game starts once vimba.dat is in; the music's instruments come when they come.
   var dadosJogo = busca('vimba.dat');
   var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
-  busca('patches.dat').then(function (b) {
+  var patchesChegam = busca('patches.dat').then(function (b) {
     patches = b;
     if (b && jogo && jogo.vimbaSemPatches) poePatches(jogo, true);
   });
@@ -436,9 +436,11 @@
 
   // ---- The offline copy: a service worker where the browser allows one (HTTPS or localhost) ----
 
+  // Registered once the page's own downloads are over, so that its copy of the files does not
+  // slow the first game on a slow network; silent where there is none.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('servico.js').catch(function () {});
-    });
+    Promise.all([dadosJogo, programa, patchesChegam]).then(function () {
+      return navigator.serviceWorker.register('servico.js');
+    }).catch(function () {});
   }
 })();
