@@ -39,10 +39,28 @@
       return r.ok ? r.arrayBuffer().then(function (b) { return new Uint8Array(b); }) : null;
     }).catch(function () { return null; });
   }
+  // The program compiled while the start screen waits, once for every run. A server that does
+  // not call .wasm files application/wasm gets the plain compile; null when it cannot be had.
+  function compila() {
+    var baixa = function () {
+      return fetch('vimba.wasm').then(function (r) {
+        if (!r.ok) throw new Error('vimba.wasm: ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (b) { return WebAssembly.compile(b); });
+    };
+    var feito = typeof WebAssembly.compileStreaming === 'function'
+      ? WebAssembly.compileStreaming(fetch('vimba.wasm')).catch(baixa) : baixa();
+    return feito.catch(function () { return null; });
+  }
+  var programa = typeof WebAssembly === 'object' ? compila() : Promise.resolve(null);
+
   // The game starts once vimba.dat is in; the music's instruments come when they come.
   var dadosJogo = busca('vimba.dat');
   var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
-  var patchesChegam = busca('patches.dat').then(function (b) {
+  // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
+  var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {
+    return busca('patches.dat');
+  }).then(function (b) {
     patches = b;
     if (b && jogo && jogo.vimbaSemPatches) poePatches(jogo, true);
   });
@@ -68,21 +86,6 @@
       if (avisa && Module.vimbaIniciado && jogo === Module) Module.__web_patches_chegaram();
     } catch (e) { /* a run that has ended */ }
   }
-
-  // The program compiled while the start screen waits, once for every run. A server that does
-  // not call .wasm files application/wasm gets the plain compile; null when it cannot be had.
-  function compila() {
-    var baixa = function () {
-      return fetch('vimba.wasm').then(function (r) {
-        if (!r.ok) throw new Error('vimba.wasm: ' + r.status);
-        return r.arrayBuffer();
-      }).then(function (b) { return WebAssembly.compile(b); });
-    };
-    var feito = typeof WebAssembly.compileStreaming === 'function'
-      ? WebAssembly.compileStreaming(fetch('vimba.wasm')).catch(baixa) : baixa();
-    return feito.catch(function () { return null; });
-  }
-  var programa = typeof WebAssembly === 'object' ? compila() : Promise.resolve(null);
 
   // Scales the canvas, 4:3 kept, inside the window less the safe areas (notches): by the largest
   // whole number that fits (less than 1 only when the window is smaller than the game), or on a
