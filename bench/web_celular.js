@@ -148,24 +148,26 @@ a.teste(async () => {
   const { navegador } = await a.abre_navegador();
   const primeira = await abre(navegador, url, false);
   const ativo = await primeira.pagina.evaluate(async () => {
-    for (let i = 0; i < 600; i++) {
+    for (let i = 0; i < 600 && navigator.serviceWorker; i++) {
       const r = await navigator.serviceWorker.getRegistration();
+      if (!r && i >= 100) return false;   // none registered within 10 s: a page without one
       if (r && r.active && r.active.state === 'activated') return true;
       await new Promise((ok) => setTimeout(ok, 100));
     }
     return false;
   });
-  if (!ativo) a.falha('no service worker after the first visit');
   await primeira.pagina.close();
+  // A build without the offline copy (an older one, measured for comparison) has no repeat figure.
+  if (!ativo) console.log('sem_servico 1');
   const repetida = [];
-  let ultima = null;
-  for (let i = 0; i < RODADAS; i++) {
+  let ultima = ativo ? null : (await abre(navegador, url, true)).pagina;
+  for (let i = 0; i < RODADAS && ativo; i++) {
     const r = await abre(navegador, url, true);
     repetida.push(r.t);
     if (ultima) await ultima.close();
     ultima = r.pagina;
   }
-  console.log(`repetida_ms ${mediana(repetida).toFixed(0)}`);
+  if (ativo) console.log(`repetida_ms ${mediana(repetida).toFixed(0)}`);
   console.log(`repetida_rodadas ${repetida.map((t) => t.toFixed(0)).join(' ')}`);
 
   // Play, throttled (the last repeat visit) and not.
