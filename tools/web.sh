@@ -96,7 +96,7 @@ passo cmake --build "$saida" -j2
 rm -rf "$site"
 mkdir -p "$site"
 cp "$raiz/web/index.html" "$raiz/web/pagina.js" "$raiz/web/estilo.css" "$raiz/web/manifest.webmanifest" \
-  "$raiz/src/icone192.png" "$raiz/src/icone512.png" "$saida/vimba.js" "$saida/vimba.wasm" \
+  "$raiz/src/icone32.png" "$raiz/src/icone192.png" "$raiz/src/icone512.png" "$saida/vimba.js" "$saida/vimba.wasm" \
   "$raiz/data/vimba.dat" "$nativo/patches.dat" "$site/"
 cp "$raiz/LICENSE" "$site/LICENSE.txt"
 # In a fixed order, stamped with the last commit's time (tools/epoca.sh) in UTC and without the
@@ -107,7 +107,7 @@ passo bash "$raiz/web/servico.sh" "$site"
 [ -z "$epoca" ] || touch -d "@$epoca" "$site"/*
 rm -f "$saida/space-vimba-web.zip"
 (cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html pagina.js estilo.css \
-  manifest.webmanifest icone192.png icone512.png servico.js vimba.js vimba.wasm vimba.dat patches.dat LICENSE.txt)
+  manifest.webmanifest icone32.png icone192.png icone512.png servico.js vimba.js vimba.wasm vimba.dat patches.dat LICENSE.txt)
 
 [ "$acao" = serve ] || exit 0
 

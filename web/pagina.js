@@ -439,11 +439,14 @@
 
   // ---- The offline copy: a service worker where the browser allows one (HTTPS or localhost) ----
 
-  // Registered once the page's own downloads are over, so that its copy of the files does not
-  // slow the first game on a slow network; silent where there is none.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    Promise.all([dadosJogo, programa, patchesChegam]).then(function () {
-      return navigator.serviceWorker.register('servico.js');
-    }).catch(function () {});
-  }
+  // Linked and registered once the page's own downloads are over, so that the manifest's icons
+  // and the worker's copy of the files do not slow the first game on a slow network; silent
+  // where there is no service worker.
+  Promise.all([dadosJogo, programa, patchesChegam]).then(function () {
+    var manifesto = document.createElement('link');
+    manifesto.rel = 'manifest';
+    manifesto.href = 'manifest.webmanifest';
+    document.head.appendChild(manifesto);
+    if ('serviceWorker' in navigator && window.isSecureContext) return navigator.serviceWorker.register('servico.js');
+  }).catch(function () {});
 })();

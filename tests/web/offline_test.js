@@ -18,7 +18,9 @@ a.teste(async () => {
 
   // The manifest, and icons that are the PNGs it says.
   const m = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
-  const ligado = await pagina.evaluate(() => document.querySelector('link[rel=manifest]').href);
+  // Linked once the page's downloads are over.
+  const ligado = await pagina.waitForFunction(() => document.querySelector('link[rel=manifest]'), { timeout: 30000 })
+    .then((h) => h.evaluate((e) => e.href));
   if (!ligado.endsWith('/manifest.webmanifest')) a.falha(`the page links the manifest as ${ligado}`);
   if (m.name !== 'Space Vimba' || !m.short_name || m.start_url !== './' || !['standalone', 'fullscreen'].includes(m.display) ||
     m.orientation !== 'any') a.falha(`manifest: ${JSON.stringify(m)}`);
