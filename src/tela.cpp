@@ -339,10 +339,17 @@ bool abre_tela(int z, bool cheia) {
     set_palette(cores);
     set_window_title(TITULO_JANELA);
     set_close_button_callback(fechar_janela);
-    // The player turning away (the window or page losing the focus) asks for the game's pause.
+    // The player turning away (the window or page losing the focus) asks for the game's pause;
+    // in the browser it also stores the record reached so far, since a hidden page may be
+    // discarded without notice.
     if (PAUSA_AO_SAIR) {
         remove_display_switch_callback(ao_sair);
         set_display_switch_callback(SWITCH_OUT, ao_sair);
+#ifdef ALLEGRO_WEB
+        // The browser calls it on the game's own thread, between two frames.
+        remove_display_switch_callback(grava_score);
+        set_display_switch_callback(SWITCH_OUT, grava_score);
+#endif
     }
     clear_bitmap(screen);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Web build: the game for the browser, built with emcc on the library's web platform (web/), as
 # the site build-web/site/ and the zip build-web/space-vimba-web.zip (index.html, its scripts, the
-# game's .js and .wasm, vimba.dat, patches.dat, LICENSE.txt). Installs the Debian packages it
+# game's .js and .wasm, vimba.dat, patches.dat, the style sheet, the web app manifest and its
+# icons, the service worker for the offline copy, LICENSE.txt). Installs the Debian packages it
 # needs, fetches the library's source from Debian and builds the library once (kept in
 # build-web/, rebuilt when its inputs change). Quiet unless something fails (log:
 # build-web/web.log).
@@ -94,16 +95,19 @@ passo cmake --build "$saida" -j2
 # static web server.
 rm -rf "$site"
 mkdir -p "$site"
-cp "$raiz/web/index.html" "$raiz/web/pagina.js" "$raiz/web/som.js" "$saida/vimba.js" "$saida/vimba.wasm" \
+cp "$raiz/web/index.html" "$raiz/web/pagina.js" "$raiz/web/som.js" "$raiz/web/estilo.css" "$raiz/web/manifest.webmanifest" \
+  "$raiz/src/icone32.png" "$raiz/src/icone192.png" "$raiz/src/icone512.png" "$saida/vimba.js" "$saida/vimba.wasm" \
   "$raiz/data/vimba.dat" "$nativo/patches.dat" "$site/"
 cp "$raiz/LICENSE" "$site/LICENSE.txt"
 # In a fixed order, stamped with the last commit's time (tools/epoca.sh) in UTC and without the
 # extra attributes (-X: owners, Unix times), so the same commit zips the same bytes.
 epoca=$(tools/epoca.sh)
+# The service worker last: it lists every other file with its digest.
+passo bash "$raiz/web/servico.sh" "$site"
 [ -z "$epoca" ] || touch -d "@$epoca" "$site"/*
 rm -f "$saida/space-vimba-web.zip"
-(cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html pagina.js som.js vimba.js vimba.wasm \
-  vimba.dat patches.dat LICENSE.txt)
+(cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html pagina.js som.js estilo.css \
+  manifest.webmanifest icone32.png icone192.png icone512.png servico.js vimba.js vimba.wasm vimba.dat patches.dat LICENSE.txt)
 
 [ "$acao" = serve ] || exit 0
 
@@ -114,7 +118,8 @@ import functools, http.server, sys
 pasta, porta = sys.argv[1], int(sys.argv[2])
 
 class Pedido(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                     ".webmanifest": "application/manifest+json"}
     def log_message(self, *args):
         pass
 

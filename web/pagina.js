@@ -1,9 +1,16 @@
-// The page around the game: start screen, scaling, full screen, the game's data and record in
-// the browser's file system, and the end of each run with the game's own message.
+// The page around the game: start screen, scaling, full screen, touch steering, the game's data
+// and record in the browser's file system, the page away (sound, record, screen kept awake), the
+// offline copy, and the end of each run with the game's own message.
 'use strict';
 (function () {
   var LARGURA = 640, ALTURA = 480;   // the game's screen, pixels
   var MARGEM_BARRA = 48;             // height kept for the line of keys under the canvas, pixels
+  var PARTE_DESLIZE = 0.06;          // a swipe turns once it has gone this share of the canvas's width
+  var TOQUE_MS = 350;                // a touch shorter than this that never turned is a tap, ms
+  var SEGURA_TECLA_MS = 180;         // a touch's key is held this long: the game looks once a frame
+                                     // (about 61 ms, more on a busy phone), P again only after 200, ms
+  var SEGURA_ESC_MS = 10000;         // the end control holds Esc at most this long, ms
+  var REPETE_MS = 33;                // a held key's repeats, as browsers send them, ms
   var PASTA_JOGO = '/jogo';          // working folder: IndexedDB storage, vimba.dat, vimba.hi
   var PASTA_DADOS = '/dados';        // the executable's folder for the library: patches.dat
 
@@ -16,10 +23,14 @@
   var deNovo = document.getElementById('de-novo');
   var telaCheia = document.getElementById('tela-cheia');
   var avisoRecorde = document.getElementById('aviso-recorde');
+  var sair = document.getElementById('sair');
 
   var audio = null;        // the audio context, made on the first click or key
   var jogo = null;         // the running game's module
   var guardaRecorde = true;
+  var pausado = false;     // the game's pause as the page saw it asked for (P, arrows, the page away)
+  var fora = false;        // the page is hidden or unfocused
+  var vigilia = null;      // the screen wake lock while a run is played
 
   // Fetches one of the game's files from beside the page; null when it cannot be had (the game
   // then says so itself).
@@ -28,8 +39,6 @@
       return r.ok ? r.arrayBuffer().then(function (b) { return new Uint8Array(b); }) : null;
     }).catch(function () { return null; });
   }
-  var arquivos = Promise.all([busca('vimba.dat'), busca('patches.dat')]);
-
   // The program compiled while the start screen waits, once for every run. A server that does
   // not call .wasm files application/wasm gets the plain compile; null when it cannot be had.
   function compila() {
@@ -45,14 +54,53 @@
   }
   var programa = typeof WebAssembly === 'object' ? compila() : Promise.resolve(null);
 
-  // Scales the canvas by the largest whole number that fits (less than 1 only when the window
-  // is smaller than the game).
+  // The game starts once vimba.dat is in; the music's instruments come when they come.
+  var dadosJogo = busca('vimba.dat');
+  var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
+  // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
+  var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {
+    return busca('patches.dat');
+  }).then(function (b) {
+    patches = b;
+    if (b && jogo && jogo.vimbaSemPatches) poePatches(jogo, true);
+  });
+
+  // A patch set with no instruments (one empty default.cfg in an unpacked data file): with it in
+  // place the library's synthesizer starts and plays the music silently until the real one arrives.
+  function patchesVazios() {
+    var partes = ['slh.', 'ALL.', 1, 'prop', 'NAME', 11, 'default_cfg', 'DATA', 2, 2, '#\n'];
+    var bytes = [];
+    partes.forEach(function (p) {
+      if (typeof p === 'number') bytes.push(p >>> 24, (p >>> 16) & 255, (p >>> 8) & 255, p & 255);
+      else for (var i = 0; i < p.length; i++) bytes.push(p.charCodeAt(i));
+    });
+    return new Uint8Array(bytes);
+  }
+
+  // Puts the real patches.dat in place; once the program runs, it loads the instruments and
+  // starts the music again from its beginning.
+  function poePatches(Module, avisa) {
+    try {
+      Module.FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
+      Module.vimbaSemPatches = false;
+      if (avisa && Module.vimbaIniciado && jogo === Module) Module.__web_patches_chegaram();
+    } catch (e) { /* a run that has ended */ }
+  }
+
+  // Scales the canvas, 4:3 kept, inside the window less the safe areas (notches): by the largest
+  // whole number that fits (less than 1 only when the window is smaller than the game), or on a
+  // touch screen as large as fits.
   function escala() {
     var cheia = document.fullscreenElement || document.webkitFullscreenElement;
-    var w = cheia ? window.innerWidth : window.innerWidth - 16;
-    var h = cheia ? window.innerHeight : window.innerHeight - MARGEM_BARRA;
+    var estilo = window.getComputedStyle(corpo);
+    var w = window.innerWidth - parseFloat(estilo.paddingLeft) - parseFloat(estilo.paddingRight);
+    var h = window.innerHeight - parseFloat(estilo.paddingTop) - parseFloat(estilo.paddingBottom);
+    if (!cheia) {
+      w -= 16;
+      h -= MARGEM_BARRA;
+    }
     var k = Math.min(w / LARGURA, h / ALTURA);
-    if (k >= 1) k = Math.floor(k);
+    if (k >= 1 && !corpo.dataset.toque) k = Math.floor(k);
     tela.style.width = Math.round(LARGURA * k) + 'px';
     tela.style.height = Math.round(ALTURA * k) + 'px';
   }
@@ -95,7 +143,11 @@
   function preparaArquivos(Module, dados) {
     var FS = Module.FS;
     FS.mkdir(PASTA_DADOS);
-    if (dados[1]) FS.writeFile(PASTA_DADOS + '/patches.dat', dados[1]);
+    if (patches) FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
+    else if (patches === undefined) {
+      FS.writeFile(PASTA_DADOS + '/patches.dat', patchesVazios());
+      Module.vimbaSemPatches = true;
+    }
     FS.mkdir(PASTA_JOGO);
     var semSync = Object.assign({}, Module.IDBFS);
     delete semSync.syncfs;
@@ -106,10 +158,21 @@
       if (erro) recusado();
       Module.vimbaPastaPronta = true;
       try { FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
-      if (dados[0]) FS.writeFile(PASTA_JOGO + '/vimba.dat', dados[0]);
+      if (dados) FS.writeFile(PASTA_JOGO + '/vimba.dat', dados);
       Module.removeRunDependency('recorde');
     };
     sincroniza(Module, true, pronto);
+  }
+
+  // Stores the working folder's record in IndexedDB: vimba.dat is kept out of the store (taken
+  // away while the store takes its list of files, which it does at once, and put back when the
+  // run goes on); callback(error).
+  function guardaPasta(Module, dados, callback) {
+    try { Module.FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
+    sincroniza(Module, false, callback);
+    if (dados && jogo === Module) {
+      try { Module.FS.writeFile(PASTA_JOGO + '/vimba.dat', dados); } catch (e) {}
+    }
   }
 
   function recusado() {
@@ -135,6 +198,8 @@
     if (jogo !== Module) return;
     jogo = null;
     desliga(Module);
+    solta(null);
+    larga();
     var mostra = function () {
       mensagem.textContent = texto;
       fim.hidden = false;
@@ -143,8 +208,7 @@
     };
     // Nothing to store when the program never reached its files (it could not start).
     if (!guardaRecorde || !Module.vimbaPastaPronta) return mostra();
-    try { Module.FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
-    sincroniza(Module, false, function (erro) {
+    guardaPasta(Module, null, function (erro) {
       if (erro) recusado();
       mostra();
     });
@@ -156,9 +220,10 @@
     fim.hidden = true;
     mensagem.textContent = '';
     corpo.dataset.estado = 'jogando';
+    pausado = false;
     tela.focus();
     var textoFinal = null, erros = [];
-    Promise.all([arquivos, programa]).then(function (prontos) {
+    Promise.all([dadosJogo, programa]).then(function (prontos) {
       var dados = prontos[0], compilado = prontos[1];
       var Module = {
         canvas: tela,
@@ -167,6 +232,27 @@
         print: function (t) { console.log(t); },
         printErr: function (t) { erros.push(t); console.warn(t); },
         preRun: [function (M) { preparaArquivos(M, dados); }],
+        onRuntimeInitialized: function () {
+          Module.vimbaIniciado = true;
+          if (patches && Module.vimbaSemPatches) poePatches(Module, false);
+          vela();
+        },
+        // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
+        // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
+        vimbaFora: function (saiu) {
+          fora = !!saiu;
+          if (fora) {
+            pausado = true;
+            larga();
+            if (audio && audio.state === 'running') audio.suspend().catch(function () {});
+            if (guardaRecorde && Module.vimbaPastaPronta) {
+              guardaPasta(Module, dados, function (erro) { if (erro) recusado(); });
+            }
+          } else {
+            if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
+            vela();
+          }
+        },
         onExit: function () {
           var M = Module;
           setTimeout(function () { termina(M, textoFinal !== null ? textoFinal : erros.join('\n')); }, 0);
@@ -216,4 +302,151 @@
     joga();
   });
   tela.addEventListener('mousedown', acordaAudio);
+
+  // ---- Keys as the page hands them to the game, and the pause it follows ----
+
+  var soltar = {};   // the pending release of each key the page holds down, by code
+
+  // Sends a key to the game exactly as a typed one arrives (the keyboard driver listens on the
+  // window), held for ms milliseconds, or until solta(code) when ms is 0.
+  function tecla(codigo, nome, ms) {
+    if (soltar[codigo]) clearTimeout(soltar[codigo].tempo);
+    window.dispatchEvent(new KeyboardEvent('keydown', { code: codigo, key: nome, bubbles: true, cancelable: true }));
+    soltar[codigo] = { nome: nome, tempo: ms ? setTimeout(function () { solta(codigo); }, ms) : null };
+  }
+
+  // Lets go of one key the page holds, or of all of them (null).
+  function solta(codigo) {
+    Object.keys(soltar).forEach(function (c) {
+      if (codigo !== null && c !== codigo) return;
+      clearTimeout(soltar[c].tempo);
+      var nome = soltar[c].nome;
+      delete soltar[c];
+      window.dispatchEvent(new KeyboardEvent('keyup', { code: c, key: nome, bubbles: true, cancelable: true }));
+    });
+  }
+
+  // The pause as the keys ask for it: P toggles, an arrow resumes. What keeps the screen awake.
+  window.addEventListener('keydown', function (e) {
+    if (corpo.dataset.estado !== 'jogando' || e.repeat) return;
+    if (e.code === 'KeyP') pausado = !pausado;
+    else if (/^Arrow/.test(e.code)) pausado = false;
+    else return;
+    if (pausado) larga(); else vela();
+  }, true);
+
+  // ---- The screen kept awake while a run is played ----
+
+  // Asks for the wake lock when a run is on, not paused and the page is in view.
+  function vela() {
+    if (vigilia || fora || pausado || corpo.dataset.estado !== 'jogando' || document.hidden) return;
+    if (!navigator.wakeLock || typeof navigator.wakeLock.request !== 'function') return;
+    vigilia = 'pedida';
+    navigator.wakeLock.request('screen').then(function (v) {
+      if (vigilia !== 'pedida') { v.release().catch(function () {}); return; }
+      vigilia = v;
+      v.addEventListener('release', function () { if (vigilia === v) vigilia = null; });
+    }, function () { vigilia = null; });
+  }
+
+  // Lets the screen sleep again.
+  function larga() {
+    if (vigilia && vigilia !== 'pedida') vigilia.release().catch(function () {});
+    vigilia = null;
+  }
+
+  // ---- Touch: a swipe steers, a tap pauses ----
+
+  var dedo = null;   // the touch being followed: its id, start, origin of the next turn, last turn
+
+  // Which arrow a move of (dx, dy) pixels asks for, by its main axis.
+  function seta(dx, dy) {
+    if (Math.abs(dx) >= Math.abs(dy)) return dx > 0 ? ['ArrowRight', 'ArrowRight'] : ['ArrowLeft', 'ArrowLeft'];
+    return dy > 0 ? ['ArrowDown', 'ArrowDown'] : ['ArrowUp', 'ArrowUp'];
+  }
+
+  palco.addEventListener('pointerdown', function (e) {
+    // A new first finger: any touch before it has ended, whether or not its end was seen.
+    if (e.pointerType === 'mouse' || !e.isPrimary || corpo.dataset.estado !== 'jogando') return;
+    e.preventDefault();
+    if (!corpo.dataset.toque) mostraToque();
+    try { palco.setPointerCapture(e.pointerId); } catch (erro) {}
+    dedo = { id: e.pointerId, x0: e.clientX, y0: e.clientY, x: e.clientX, y: e.clientY, t: e.timeStamp,
+             virou: false, ultima: null };
+  });
+  palco.addEventListener('pointermove', function (e) {
+    if (!dedo || e.pointerId !== dedo.id) return;
+    e.preventDefault();
+    var limiar = PARTE_DESLIZE * tela.getBoundingClientRect().width;
+    var dx = e.clientX - dedo.x, dy = e.clientY - dedo.y;
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < limiar) return;
+    var s = seta(dx, dy);
+    // Going on the same way only moves the origin along; a bend turns from there.
+    if (s[0] !== dedo.ultima) tecla(s[0], s[1], SEGURA_TECLA_MS);
+    dedo.ultima = s[0];
+    dedo.virou = true;
+    dedo.x = e.clientX;
+    dedo.y = e.clientY;
+  });
+  function fimDoDedo(e) {
+    if (!dedo || e.pointerId !== dedo.id) return;
+    var d = dedo;
+    dedo = null;
+    var limiar = PARTE_DESLIZE * tela.getBoundingClientRect().width;
+    var curto = e.timeStamp - d.t < TOQUE_MS;
+    var parado = Math.max(Math.abs(e.clientX - d.x0), Math.abs(e.clientY - d.y0)) < limiar;
+    if (e.type === 'pointerup' && !d.virou && curto && parado && corpo.dataset.estado === 'jogando') {
+      tecla('KeyP', 'p', SEGURA_TECLA_MS);
+    }
+  }
+  palco.addEventListener('pointerup', fimDoDedo);
+  palco.addEventListener('pointercancel', fimDoDedo);
+  // No menu, selection or magnifier from a long press on the game.
+  palco.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // The end control: Esc held, as on the desktop, with the repeats a held key sends, until the
+  // run has ended (or at most SEGURA_ESC_MS). Taken from a click, or from a touch that began and
+  // ended on it (a swipe on the game keeps its touch on the stage, so it never lands here).
+  var toqueSair = null;
+  sair.addEventListener('pointerdown', function (e) { if (e.pointerType !== 'mouse') toqueSair = e.pointerId; });
+  sair.addEventListener('pointerup', function (e) {
+    if (e.pointerId !== toqueSair) return;
+    toqueSair = null;
+    e.preventDefault();
+    encerra();
+  });
+  sair.addEventListener('pointercancel', function () { toqueSair = null; });
+  sair.addEventListener('click', encerra);
+  function encerra() {
+    if (corpo.dataset.estado !== 'jogando' || soltar.Escape) return;
+    var ate = Date.now() + SEGURA_ESC_MS;
+    var repete = function () {
+      if (corpo.dataset.estado !== 'jogando' || Date.now() > ate) return solta('Escape');
+      tecla('Escape', 'Escape', 0);
+      soltar.Escape.tempo = setTimeout(repete, REPETE_MS);
+    };
+    repete();
+  }
+
+  // ---- Touch screens: the wording of taps and gestures, and the canvas as large as fits ----
+
+  function mostraToque() {
+    corpo.dataset.toque = '1';
+    escala();
+  }
+  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) mostraToque();
+  window.addEventListener('orientationchange', escala);
+
+  // ---- The offline copy: a service worker where the browser allows one (HTTPS or localhost) ----
+
+  // Linked and registered once the page's own downloads are over, so that the manifest's icons
+  // and the worker's copy of the files do not slow the first game on a slow network; silent
+  // where there is no service worker.
+  Promise.all([dadosJogo, programa, patchesChegam]).then(function () {
+    var manifesto = document.createElement('link');
+    manifesto.rel = 'manifest';
+    manifesto.href = 'manifest.webmanifest';
+    document.head.appendChild(manifesto);
+    if ('serviceWorker' in navigator && window.isSecureContext) return navigator.serviceWorker.register('servico.js');
+  }).catch(function () {});
 })();

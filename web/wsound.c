@@ -138,6 +138,22 @@ EMSCRIPTEN_KEEPALIVE short *_web_som_mistura(void)
 }
 
 
+/* _web_patches_chegaram:
+ *  The music's instruments (patches.dat) arrived after the program had started with the page's
+ *  stand-in (a patch set with no instruments, so the synthesizer was there and played the music
+ *  silently): they are loaded now and the music starts again from its beginning. Called by the
+ *  page once it has put the real file in place.
+ */
+EMSCRIPTEN_KEEPALIVE void _web_patches_chegaram(void)
+{
+   _web_timer_avanca();
+   if (midi_driver == NULL || midi_driver->id == MIDI_NONE)
+      return;
+   load_midi_patches();
+   midi_seek(0);
+}
+
+
 /* web_digi_detect:
  *  Always there: without an audio context the mixer still runs, silently, so the program's
  *  sounds behave as anywhere else.

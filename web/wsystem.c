@@ -1,5 +1,6 @@
 /* The web platform's system driver: start-up, the executable's name (where patches.dat is
- * looked for), messages handed to the page, and the driver lists. */
+ * looked for), messages handed to the page, the page hidden or unfocused as the library's
+ * display switch, and the driver lists. */
 
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
@@ -30,6 +31,35 @@ EM_JS(void, web_js_titulo, (const char *titulo), {
    if (typeof document !== 'undefined') document.title = UTF8ToString(titulo);
 });
 
+/* Starts (1) or stops (0) watching the page: hidden (another tab or app, the phone locked) or
+ * unfocused is the library's switch out, shown and focused again its switch in, each reported
+ * once to _web_troca and then to the page (Module.vimbaFora(1 out, 0 back), after the program's
+ * callbacks ran). Without a page (Node) there is nothing to watch. */
+EM_JS(void, web_js_troca, (int ligar), {
+   if (typeof document === 'undefined') return;
+   if (Module.vimbaTroca) {
+      document.removeEventListener('visibilitychange', Module.vimbaTroca);
+      window.removeEventListener('blur', Module.vimbaTroca);
+      window.removeEventListener('focus', Module.vimbaTroca);
+      window.removeEventListener('pagehide', Module.vimbaTroca);
+      Module.vimbaTroca = null;
+   }
+   if (!ligar) return;
+   var fora = false;
+   Module.vimbaTroca = function(e) {
+      if (ABORT) return;
+      var agora = document.hidden || e.type === 'blur' || e.type === 'pagehide';
+      if (agora === fora) return;
+      fora = agora;
+      Module['__web_troca'](fora ? 1 : 0);
+      if (typeof Module.vimbaFora === 'function') Module.vimbaFora(fora ? 1 : 0);
+   };
+   document.addEventListener('visibilitychange', Module.vimbaTroca);
+   window.addEventListener('blur', Module.vimbaTroca);
+   window.addEventListener('focus', Module.vimbaTroca);
+   window.addEventListener('pagehide', Module.vimbaTroca);
+});
+
 /* web_umask:
  *  Runs before main. Emscripten starts processes with the file-creation mask 0777, so a file a
  *  program creates with the usual 0666 would get no permissions at all and could not be read
@@ -50,6 +80,7 @@ static int web_desktop_color_depth(void);
 static int web_get_desktop_resolution(int *width, int *height);
 static void web_get_gfx_safe_mode(int *driver, struct GFX_MODE *mode);
 static void web_yield_timeslice(void);
+static int web_set_display_switch_mode(int mode);
 
 SYSTEM_DRIVER system_web =
 {
@@ -75,7 +106,7 @@ SYSTEM_DRIVER system_web =
    NULL,  /* read_hardware_palette */
    NULL,  /* set_palette_range */
    NULL,  /* get_vtable */
-   NULL,  /* set_display_switch_mode */
+   web_set_display_switch_mode,
    NULL,  /* display_switch_lock */
    web_desktop_color_depth,
    web_get_desktop_resolution,
@@ -145,15 +176,42 @@ END_JOYSTICK_DRIVER_LIST
 static int web_sys_init(void)
 {
    os_type = OSTYPE_UNIX;
+   set_display_switch_mode(SWITCH_BACKGROUND);
+   web_js_troca(1);
    return 0;
 }
 
 
 /* web_sys_exit:
- *  Nothing to close.
+ *  Stops watching the page.
  */
 static void web_sys_exit(void)
 {
+   web_js_troca(0);
+}
+
+
+/* _web_troca:
+ *  The page was hidden or lost the focus (fora 1), or is back (0): the program's display-switch
+ *  callbacks run, as when an X11 window loses or gets the focus. Called by the page's events.
+ */
+EMSCRIPTEN_KEEPALIVE void _web_troca(int fora)
+{
+   _web_timer_avanca();
+   if (fora)
+      _switch_out();
+   else
+      _switch_in();
+}
+
+
+/* web_set_display_switch_mode:
+ *  The program runs on while the page is away (the library's background mode), as on X11; the
+ *  program's callbacks decide what to do about it.
+ */
+static int web_set_display_switch_mode(int mode)
+{
+   return mode == SWITCH_BACKGROUND ? 0 : -1;
 }
 
 

@@ -24,7 +24,7 @@ done
 for f in "$VIMBA_FONTE"/data/fontes/*; do
   [ -e "$tmp/fontes/$(basename "$f")" ] || falha "data/fontes/$(basename "$f") is not made by the generator"
 done
-for f in vimba.ico icone.xpm icone32.png icone128.png; do
+for f in vimba.ico icone.xpm icone32.png icone128.png icone192.png icone512.png; do
   cmp -s "$tmp/src/$f" "$VIMBA_FONTE/src/$f" || falha "src/$f differs from the generator's output"
 done
 

@@ -18,6 +18,7 @@ const TIPOS = {
   '.png': 'image/png',
   '.ico': 'image/x-icon',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const servidor = http.createServer((pedido, resposta) => {

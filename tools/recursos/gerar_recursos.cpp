@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace recursos;
 
@@ -51,6 +52,9 @@ int main(int argc, char **argv) {
   // The desktop's icons: the window icon itself, and the larger one drawn for the menus.
   grava_png(src + "/icone32.png", icone);
   grava_png(src + "/icone128.png", pinta_icone_grande(TAMANHO_ICONE_GRANDE));
+  // The web page's, for the home screen of a phone: the yellow square sits well inside the
+  // middle 80 % that a maskable icon must keep, so the larger one serves as maskable too.
+  for (int lado : TAMANHOS_ICONE_WEB) grava_png(src + "/icone" + std::to_string(lado) + ".png", pinta_icone_grande(lado));
 
   return 0;
 }

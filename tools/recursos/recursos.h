@@ -15,6 +15,7 @@ namespace recursos {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr int TAMANHO_ICONE_GRANDE = 128;  // side of the larger desktop icon
+constexpr int TAMANHOS_ICONE_WEB[] = {192, 512};  // sides of the web page's icons (a multiple of 32)
 
 // ---- Random numbers and noise (comum.cpp) ---------------------------------
 

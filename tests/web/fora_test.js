@@ -1,0 +1,85 @@
+// The page away: another tab brought to the front hides the game's page, which pauses the run
+// (the game's own pause: back on the page the snake stays in its cells until an arrow), stops the
+// sound until the page is back, and has the record reached so far in IndexedDB at once (a first
+// run in a fresh profile: the snake's length, with no run ended). Chromium only (the hidden page
+// comes from a second tab in front).
+'use strict';
+const a = require('./apoio');
+
+// The stored record file's text (vimba.hi in Emscripten's IDBFS store), or null.
+function recorde_guardado(pagina) {
+  return pagina.evaluate(async () => {
+    const pedido = (p) => new Promise((ok, erro) => { p.onsuccess = () => ok(p.result); p.onerror = () => erro(p.error); });
+    for (const { name } of await indexedDB.databases()) {
+      const banco = await pedido(indexedDB.open(name));
+      try {
+        if (!banco.objectStoreNames.contains('FILE_DATA')) continue;
+        const loja = banco.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+        for (const chave of await pedido(loja.getAllKeys())) {
+          if (String(chave).endsWith('/vimba.hi')) return new TextDecoder().decode((await pedido(loja.get(chave))).contents);
+        }
+      } finally {
+        banco.close();
+      }
+    }
+    return null;
+  });
+}
+
+a.teste(async () => {
+  const c = a.cores();
+  const url = await a.serve(a.SITE);
+  const { navegador } = await a.abre_navegador();
+  const pagina = await a.nova_pagina(navegador, url);
+  await a.comeca(pagina);
+  const som = () => pagina.evaluate(() => (window.vimbaSom ? window.vimbaSom.amostras : 0));
+  const cobra = async () => a.cobra(await a.quadro(pagina), c);
+  const iguais = (p, s) => JSON.stringify(p) === JSON.stringify(s);
+
+  // The snake whole on the field and moving, the sound playing.
+  let visto = false;
+  for (const limite = Date.now() + 20000; Date.now() < limite && !visto;) {
+    const c1 = await cobra();
+    await a.espera(200);
+    const c2 = await cobra();
+    visto = c1.length >= 5 && c2.length >= 5 && !iguais(c1, c2);
+  }
+  if (!visto) a.falha('the snake was never seen whole and moving');
+  if (await recorde_guardado(pagina) !== null) a.falha('a record stored before the page was ever hidden');
+  const s0 = await som();
+
+  // Another tab in front: the page is hidden.
+  const outra = await navegador.newPage();
+  await outra.bringToFront();
+  if (!(await pagina.evaluate(() => document.hidden))) a.falha('the page is not hidden behind the other tab');
+  let texto = null;
+  for (const limite = Date.now() + 5000; Date.now() < limite && texto === null; await a.espera(100)) {
+    texto = await recorde_guardado(pagina);
+  }
+  if (texto === null || !/^\d+$/.test(texto) || +texto < 5) a.falha(`the record so far is not in IndexedDB: ${JSON.stringify(texto)}`);
+  console.log(`hidden: the record so far stored (${texto})`);
+  const s1 = await som();
+  await a.espera(600);
+  const s2 = await som();
+  if (s2 !== s1) a.falha(`sound went on while hidden: ${s1} then ${s2} frames mixed`);
+  if (!(s1 > s0)) a.falha(`no sound mixed before the page was hidden (${s0}, ${s1})`);
+
+  // Back: the game paused (the snake stays while time passes), the sound back.
+  await pagina.bringToFront();
+  await outra.close();
+  await a.espera(300);
+  const p1 = await cobra();
+  await a.espera(500);
+  const p2 = await cobra();
+  if (!p1.length || !iguais(p1, p2)) a.falha(`the run did not pause: the snake at ${p1.join(' ')}, then ${p2.join(' ')}`);
+  const s3 = await som();
+  await a.espera(600);
+  if (!((await som()) > s3)) a.falha('the sound did not come back with the page');
+
+  // P resumes, as after the game's own pause.
+  await a.segura(pagina, 'p', 120);
+  await a.espera(300);
+  const m1 = await cobra();
+  await a.espera(300);
+  if (iguais(m1, await cobra())) a.falha('P did not resume the run');
+});
