@@ -14,7 +14,7 @@ windows=(g++ cmake g++-mingw-w64-x86-64 wine googletest zip unzip xvfb xauth nsi
 # Debian's chromium.
 web=("${jogo[@]}" emscripten nodejs python3 zip)
 command -v npm >/dev/null || web+=(npm)
-testes_web=(chromium)
+testes_web=(chromium firefox-esr webkit2gtk-driver)
 
 case "${1:-play}" in
   play) pacotes=("${jogo[@]}") ;;
