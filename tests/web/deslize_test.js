@@ -1,8 +1,9 @@
 // A swipe steers: with the snake running right along a row, a finger drawn down over the canvas
 // turns it down, seen in the canvas as three or more of its cells in one column below that row.
 // Run in Chromium (touch emulated: a touch screen and touch events) and WebKit (WebDriver's touch
-// pointer). Skipped while the page has no touch steering (its script listens to no touch or
-// pointer events), and in an engine whose driver delivers no touch to the page.
+// pointer, which WebKitGTK's driver hands the page as mouse pointer events, no touch events).
+// Skipped while the page has no touch steering (its script listens to no touch or pointer
+// events), and where the driver gave the page no touch and the page did not steer by the mouse.
 'use strict';
 const a = require('./apoio');
 
@@ -43,13 +44,13 @@ a.teste(async () => {
   });
 
   await a.comeca(pagina);
+  const caixa = await pagina.$eval('#tela', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
   let linha = null;
   const limite = Date.now() + 20000;
   while (!linha && Date.now() < limite) linha = em_linha(a.cobra(await a.quadro(pagina), c));
   if (!linha) a.falha('the snake was never seen running along a row');
 
   // The finger drawn straight down over the canvas's middle.
-  const caixa = await pagina.$eval('#tela', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
   const x = caixa[0] + caixa[2] / 2;
   const y = caixa[1] + caixa[3] / 3;
   await pagina.touchscreen.touchStart(x, y);
@@ -58,18 +59,19 @@ a.teste(async () => {
 
   // Within a second, three or more cells in one column at and below the old row, reaching two
   // rows below it.
+  const toques = await pagina.evaluate(() => window.__vimbaToques);
   for (const fim = Date.now() + 1000; Date.now() < fim;) {
     const cobra = a.cobra(await a.quadro(pagina), c);
     const colunas = new Map();
     for (const [cx, cy] of cobra) if (cy >= linha.r) colunas.set(cx, [...(colunas.get(cx) || []), cy]);
     for (const [cx, ys] of colunas) {
       if (ys.length >= 3 && Math.max(...ys) >= linha.r + 2) {
-        console.log(`${a.MOTOR}: the swipe turned the snake down at row ${linha.r}, column ${cx}`);
+        console.log(`${a.MOTOR}: the swipe turned the snake down at row ${linha.r}, column ${cx} ` +
+          `(the page was given: ${toques.join(', ')})`);
         return;
       }
     }
   }
-  const toques = await pagina.evaluate(() => window.__vimbaToques);
   if (!toques.some((t) => t === 'touch')) {
     a.pula(`${a.MOTOR}'s driver gave the page no touch for the swipe (it saw: ${toques.join(', ') || 'nothing'}), ` +
       'and the page did not steer by it');

@@ -104,12 +104,19 @@ class Pagina {
       },
       up: (tecla) => { presas.delete(codigo(tecla)); return teclas([{ type: 'keyUp', value: codigo(tecla) }]); },
     };
-    // A touch pointer (WebKitGTK delivers it to the page as a mouse: see the scenarios' notes).
-    const toque = (acoes) => this.acoes([{ type: 'pointer', id: 'dedo', parameters: { pointerType: 'touch' }, actions: acoes }]);
+    // A touch pointer, its moves sent as one action at the lift (WebKitGTK delivers it to the
+    // page as a mouse: see deslize_test.js).
+    let dedo = [];
     this.touchscreen = {
-      touchStart: (x, y) => toque([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 }]),
-      touchMove: (x, y) => toque([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 16 }]),
-      touchEnd: () => toque([{ type: 'pointerUp', button: 0 }]),
+      touchStart: async (x, y) => {
+        dedo = [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 }];
+      },
+      touchMove: async (x, y) => { dedo.push({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 16 }); },
+      touchEnd: () => {
+        const acoes = [...dedo, { type: 'pointerUp', button: 0 }];
+        dedo = [];
+        return this.acoes([{ type: 'pointer', id: 'dedo', parameters: { pointerType: 'touch' }, actions: acoes }]);
+      },
     };
   }
 
