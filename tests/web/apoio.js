@@ -246,11 +246,9 @@ async function confere_tela(pagina, pasta, dados = path.join(SITE, 'vimba.dat'))
   return roda(CONFERE, [bmp, dados]);
 }
 
-// Holds a key for ms milliseconds.
+// Holds a key for ms milliseconds (one press with that delay: WebDriver times it in the browser).
 async function segura(pagina, tecla, ms) {
-  await pagina.keyboard.down(tecla);
-  await espera(ms);
-  await pagina.keyboard.up(tecla);
+  await pagina.keyboard.press(tecla, { delay: ms });
 }
 
 // Holds a key down until the page says the run has ended (state "fim", up to s seconds), with

@@ -4,7 +4,7 @@
 // runs here as in Chromium and Firefox:
 //   Browser: newPage(), close(), process(), version(), once()/on() (no events)
 //   Page:    goto, reload, title, close, evaluate, waitForFunction, click, $, $eval, setViewport,
-//            keyboard.down/up, touchscreen.touchStart/touchMove/touchEnd, on() (no console events:
+//            keyboard.down/up/press, touchscreen.touchStart/touchMove/touchEnd, on() (no console events:
 //            WebDriver classic has none)
 // Functions given to evaluate run in the page from their source text, as in puppeteer: they
 // must use only their arguments, which travel as JSON, as does what they return.
@@ -103,6 +103,11 @@ class Pagina {
         return teclas(acoes);
       },
       up: (tecla) => { presas.delete(codigo(tecla)); return teclas([{ type: 'keyUp', value: codigo(tecla) }]); },
+      // Down, held, up in one action: the driver times the hold, not the commands' round trips.
+      press: (tecla, opcoes = {}) => {
+        const k = codigo(tecla);
+        return teclas([{ type: 'keyDown', value: k }, { type: 'pause', duration: opcoes.delay || 0 }, { type: 'keyUp', value: k }]);
+      },
     };
     // A touch pointer, its moves sent as one action at the lift (WebKitGTK delivers it to the
     // page as a mouse: see deslize_test.js).
@@ -143,12 +148,14 @@ class Pagina {
     return r && r.valor;
   }
 
-  async waitForFunction(f, opcoes, ...args) {
-    const limite = Date.now() + ((opcoes && opcoes.timeout) || 30000);
+  // Polls f in the page until it returns something true (puppeteer's timeout and polling, in ms).
+  async waitForFunction(f, opcoes = {}, ...args) {
+    const ms = opcoes.timeout || 30000;
+    const limite = Date.now() + ms;
     for (;;) {
       if (await this.evaluate(f, ...args)) return true;
-      if (Date.now() > limite) throw new Error(`waitForFunction: not true within ${opcoes.timeout} ms`);
-      await espera((opcoes && opcoes.polling) || 100);
+      if (Date.now() > limite) throw new Error(`waitForFunction: not true within ${ms} ms`);
+      await espera(typeof opcoes.polling === 'number' ? opcoes.polling : 100);
     }
   }
 
