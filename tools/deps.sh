@@ -11,10 +11,10 @@ testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox lib
 windows=(g++ cmake g++-mingw-w64-x86-64 wine googletest zip unzip xvfb xauth nsis)
 # The web build: emcc and its Node, the native tools that make patches.dat (the play set), npm for
 # the web tests' browser driver (unless the installed Node brings its own); the tests drive
-# Debian's chromium.
+# Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser (through webkit2gtk-driver).
 web=("${jogo[@]}" emscripten nodejs python3 zip)
 command -v npm >/dev/null || web+=(npm)
-testes_web=(chromium)
+testes_web=(chromium firefox-esr webkit2gtk-driver)
 
 case "${1:-play}" in
   play) pacotes=("${jogo[@]}") ;;

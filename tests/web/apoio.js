@@ -1,8 +1,14 @@
 // Web tests' fixture: the site served from 127.0.0.1 by a server process of the test's own, a
 // headless Debian chromium of its own (fresh profile) driven by puppeteer-core, both ended by
 // process id when the test ends, also on failure; and the picture helpers on the page's canvas.
+// With VIMBA_MOTOR=firefox or webkit the browser is that engine's instead (motores.js), answering
+// the same puppeteer calls the scenarios make.
 //
-//   teste(async () => {...})        runs a test: "ok" and status 0, or FALHA and status 1
+//   teste(async () => {...})        runs a test: "ok" and status 0, or FALHA and status 1; the
+//                                   engine's browser missing, SKIP and status 77
+//   pula(motivo)                    ends the test as skipped (status 77), saying why
+//   MOTOR                           the engine: chromium, firefox or webkit
+//   PERFIL_EFEMERO                  why the engine's storage dies with the browser, or null
 //   serve(pasta)                    → 'http://127.0.0.1:PORT/'
 //   abre_navegador([perfil])        → { navegador, perfil }
 //   nova_pagina(navegador, url)     page opened at url, the game's console kept for failures
@@ -23,6 +29,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const motores = require('./motores');
 
 const CHROMIUM = '/usr/bin/chromium';
 const BANDEIRAS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -58,9 +65,14 @@ for (const sinal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
 }
 
 class Falha extends Error {}
+class Pulo extends Error {}
 
 // Ends the test with a failure.
 function falha(texto) { throw new Falha(texto); }
+
+// Ends the test as skipped: what it checks cannot be seen in this engine or page.
+function pula(motivo) { throw new Pulo(motivo); }
+const PULADO = 77;   // CTest's SKIP_RETURN_CODE of the web scenarios
 
 // Runs the test body; its status is the test's.
 function teste(corpo) {
@@ -69,6 +81,8 @@ function teste(corpo) {
     if (!SITE || !fs.existsSync(path.join(SITE, 'index.html'))) {
       falha(`no web build at ${SITE}/index.html: run tools/web.sh`);
     }
+    const falta = motores.falta();
+    if (falta) pula(`${motores.MOTOR}: ${falta}`);
     await corpo();
   })().then(() => {
     clearTimeout(limite);
@@ -77,6 +91,11 @@ function teste(corpo) {
     process.exit(0);
   }, (erro) => {
     clearTimeout(limite);
+    if (erro instanceof Pulo) {
+      console.log(`SKIP: ${erro.message}`);
+      encerra_processos();
+      process.exit(PULADO);
+    }
     const ultimas = registro.slice(-40);
     if (ultimas.length) console.error(`the page said (last ${ultimas.length} lines):\n  ${ultimas.join('\n  ')}`);
     console.error(`FALHA: ${erro instanceof Falha ? erro.message : (erro && erro.stack) || erro}`);
@@ -119,6 +138,9 @@ function serve(pasta) {
 // Starts chromium with a fresh profile folder, or with the given one (the same storage).
 async function abre_navegador(perfil) {
   perfil = perfil || pasta_temporaria('perfil');
+  if (motores.MOTOR !== 'chromium') {
+    return { navegador: await motores.abre(perfil, (pid) => navegadores.add(pid)), perfil };
+  }
   const navegador = await puppeteer.launch({
     executablePath: CHROMIUM,
     ignoreDefaultArgs: true,
@@ -224,11 +246,9 @@ async function confere_tela(pagina, pasta, dados = path.join(SITE, 'vimba.dat'))
   return roda(CONFERE, [bmp, dados]);
 }
 
-// Holds a key for ms milliseconds.
+// Holds a key for ms milliseconds (one press with that delay: WebDriver times it in the browser).
 async function segura(pagina, tecla, ms) {
-  await pagina.keyboard.down(tecla);
-  await espera(ms);
-  await pagina.keyboard.up(tecla);
+  await pagina.keyboard.press(tecla, { delay: ms });
 }
 
 // Holds a key down until the page says the run has ended (state "fim", up to s seconds), with
@@ -294,7 +314,7 @@ function cobra(q, c) { return celulas(q, c.segmento, CELULA * CELULA / 5); }
 
 module.exports = {
   cores, celulas, cobra,
-  SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, abre_navegador, fecha_navegador,
+  SITE, CONFERE, TELA_WEB, MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, falha, pula, teste, pasta_temporaria, serve, abre_navegador, fecha_navegador,
   nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, espera, copia_site,
   registro,
 };

@@ -33,7 +33,9 @@ a.teste(async () => {
   const { navegador } = await a.abre_navegador();
   for (const [nome, , esperada] of CASOS) {
     const pagina = await a.nova_pagina(navegador, `${url}${nome}/`);
-    await a.comeca(pagina).catch(() => {});   // a page may end before it has shown the game
+    // Started by a click; the page may pass through "jogando" too briefly to be seen.
+    await a.espera_estado(pagina, 'inicio', 30);
+    await pagina.click('#inicio');
     await a.espera_estado(pagina, 'fim', 30);
     const m = await pagina.$eval('#mensagem', (e) => e.textContent);
     if (m !== esperada) a.falha(`${nome}: message ${JSON.stringify(m)}`);

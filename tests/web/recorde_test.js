@@ -104,6 +104,10 @@ a.teste(async () => {
   if (agora !== terceira[1]) a.falha(`after the tab closed the stored record is ${JSON.stringify(agora)}, not ${terceira[1]}`);
 
   // 4. The browser closed and started again on the same profile: still there.
+  if (a.PERFIL_EFEMERO) {
+    console.log(`record ${terceira[1]} kept after closing the tab; the browser's restart not tried: ${a.PERFIL_EFEMERO}`);
+    return;
+  }
   await a.fecha_navegador(navegador);
   ({ navegador } = await a.abre_navegador(perfil));
   pagina = await a.nova_pagina(navegador, url);
