@@ -314,7 +314,8 @@ function cobra(q, c) { return celulas(q, c.segmento, CELULA * CELULA / 5); }
 
 module.exports = {
   cores, celulas, cobra,
-  SITE, CONFERE, TELA_WEB, MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, falha, pula, teste, pasta_temporaria, serve, abre_navegador, fecha_navegador,
+  SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, abre_navegador, fecha_navegador,
+  MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, pula,
   nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, espera, copia_site,
   registro,
 };
