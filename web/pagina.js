@@ -359,10 +359,11 @@
 
   var dedo = null;   // the touch being followed: its id, start, origin of the next turn, last turn
 
-  // Which arrow a move of (dx, dy) pixels asks for, by its main axis.
+  // Which arrow a move of (dx, dy) pixels asks for, by its main axis (the key's code and name
+  // are the same for arrows).
   function seta(dx, dy) {
-    if (Math.abs(dx) >= Math.abs(dy)) return dx > 0 ? ['ArrowRight', 'ArrowRight'] : ['ArrowLeft', 'ArrowLeft'];
-    return dy > 0 ? ['ArrowDown', 'ArrowDown'] : ['ArrowUp', 'ArrowUp'];
+    if (Math.abs(dx) >= Math.abs(dy)) return dx > 0 ? 'ArrowRight' : 'ArrowLeft';
+    return dy > 0 ? 'ArrowDown' : 'ArrowUp';
   }
 
   palco.addEventListener('pointerdown', function (e) {
@@ -382,8 +383,8 @@
     if (Math.max(Math.abs(dx), Math.abs(dy)) < limiar) return;
     var s = seta(dx, dy);
     // Going on the same way only moves the origin along; a bend turns from there.
-    if (s[0] !== dedo.ultima) tecla(s[0], s[1], SEGURA_TECLA_MS);
-    dedo.ultima = s[0];
+    if (s !== dedo.ultima) tecla(s, s, SEGURA_TECLA_MS);
+    dedo.ultima = s;
     dedo.virou = true;
     dedo.x = e.clientX;
     dedo.y = e.clientY;
