@@ -15,15 +15,6 @@ e2e_captura() {
   import -window "$JANELA" -depth 8 "$1" 2>/dev/null || falha "screenshot failed"
 }
 
-# Waits up to 10 s for the snake to be seen standing (para) or running (anda).
-espera() {
-  local i
-  for i in $(seq 1 20); do
-    if parada "$2"; then [ "$1" = para ] && return 0; else [ "$1" = anda ] && return 0; fi
-  done
-  falha "$2: the snake was not seen to $1r"
-}
-
 amp_desktop
 wine_prepara
 JOGO=$PASTA/jogo
@@ -47,7 +38,7 @@ for i in $(seq 1 300); do
   sleep 0.1
 done
 xdotool windowactivate --sync "$JANELA" >/dev/null 2>&1
-espera anda inicio
+espera_cobra anda inicio
 
 /usr/bin/xmessage -name outra "outra janela" 2>/dev/null &
 OUTRA_PID=$!
@@ -59,12 +50,12 @@ for i in $(seq 1 100); do
 done
 [ -n "$outra" ] || falha "the other window did not appear"
 xdotool windowactivate --sync "$outra" >/dev/null 2>&1 || falha "the other window did not take the focus"
-espera para fora
+espera_cobra para fora
 kill "$OUTRA_PID" 2>/dev/null
 wait "$OUTRA_PID" 2>/dev/null
 OUTRA_PID=""
 xdotool windowactivate --sync "$JANELA" >/dev/null 2>&1 || falha "the game did not take the focus back"
 parada ainda || falha "the run went on once the game had the focus back"
 xdotool keydown p sleep 0.05 keyup p
-espera anda retomada
+espera_cobra anda retomada
 echo "ok: paused away, stayed paused, resumed by P"
