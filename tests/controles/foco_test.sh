@@ -14,15 +14,6 @@ amp_inicia
 e2e_espera_cores
 xdotool windowactivate --sync "$JANELA" >/dev/null 2>&1
 
-# Waits up to 10 s for the snake to be seen standing (or, with "anda", running).
-espera() {
-  local i
-  for i in $(seq 1 20); do
-    if parada "$2"; then [ "$1" = para ] && return 0; else [ "$1" = anda ] && return 0; fi
-  done
-  falha "$2: the snake was not seen to $1r"
-}
-
 # Another window takes the focus; the game's window gets it back.
 sai() {
   /usr/bin/xmessage -name outra "outra janela" 2>/dev/null &
@@ -43,19 +34,19 @@ volta() {
   xdotool windowactivate --sync "$JANELA" >/dev/null 2>&1 || falha "the game did not take the focus back"
 }
 
-espera anda inicio
+espera_cobra anda inicio
 sai
-espera para fora1
+espera_cobra para fora1
 volta
 parada ainda1 || falha "the run went on once the game had the focus back"
 xdotool keydown p sleep 0.01 keyup p
-espera anda retomada1
+espera_cobra anda retomada1
 echo "ok: paused away, stayed paused, resumed by P"
 
 sai
-espera para fora2
+espera_cobra para fora2
 volta
 parada ainda2 || falha "the run went on once the game had the focus back (second time)"
 xdotool keydown Up sleep 0.01 keyup Up
-espera anda retomada2
+espera_cobra anda retomada2
 echo "ok: paused away again, resumed by an arrow"

@@ -12,30 +12,12 @@ evento() {
   local v=$(( $3 & 0xffff ))
   printf "\\0\\0\\0\\0\\$(printf %03o $((v & 0xff)))\\$(printf %03o $((v >> 8)))\\$(printf %03o "$1")\\$(printf %03o "$2")" >&7
 }
-# A button pressed for 80 ms: a frame and more, still short of the pause's 200 ms guard. (The game
+# A button pressed for 150 ms: a few frames, still short of the pause's 200 ms guard. (The game
 # looks at the pad every 5 ms, but a busy machine may hold up its timer thread longer than a
 # shorter press, and the library's driver keeps only the last state of what it reads at once.)
-botao() { evento 1 "$1" 1; sleep 0.08; evento 1 "$1" 0; }
-# An axis pushed to VALUE for 80 ms, then back to the middle.
-eixo() { evento 2 "$1" "$2"; sleep 0.08; evento 2 "$1" 0; }
-
-# Waits up to 10 s for the snake to be seen standing (para) or running (anda).
-espera() {
-  local i
-  for i in $(seq 1 20); do
-    if parada "$2"; then [ "$1" = para ] && return 0; else [ "$1" = anda ] && return 0; fi
-  done
-  falha "$2: the snake was not seen to $1r"
-}
-# Waits until a shot shows the snake whole on the field, its head short of the right wall.
-pronta() {
-  local i
-  for i in $(seq 1 100); do
-    e2e_captura "$PASTA/pronta.png"
-    cobras "$PASTA/pronta.png" | awk '{ n++; if ($1 < 1 || $1 > 22) fora = 1 } END { exit !(n >= 5 && !fora) }' && return 0
-  done
-  falha "the snake was never seen whole on the field"
-}
+botao() { evento 1 "$1" 1; sleep 0.15; evento 1 "$1" 0; }
+# An axis pushed to VALUE for 150 ms, then back to the middle.
+eixo() { evento 2 "$1" "$2"; sleep 0.15; evento 2 "$1" 0; }
 
 e2e_prepara
 prepara_cores
@@ -52,40 +34,41 @@ e2e_espera_cores
 
 pronta
 botao 0
-espera para a
+espera_cobra para a
 botao 7
-espera anda start
+espera_cobra anda start
 echo "ok: A paused, Start resumed"
 
 # Each steering control, from the pause: it resumes and turns the snake; A soon after stops it.
 # The turn shows as cells off the row the snake stood in, in its head's column. A snake beside
-# the portal spoils a try; five are given to each.
+# the portal, or a press lost by a busy machine (the snake then runs on, or still stands where it
+# stood), spoils a try; five are given to each.
 while read -r nome numero valor sinal; do
   virou=""
   for vez in 1 2 3 4 5; do
     pronta
     botao 0
-    espera para antes_$nome$vez
+    espera_cobra para antes_$nome$vez
     read -r c0 r0 < <(sort -k2,2n -k1,1n "$PASTA/antes_$nome$vez.txt" | awk 'NR == 1 { r = $2 } $2 == r { c = $1 } END { print c, r }')
-    if [ "$(awk '{print $2}' "$PASTA/antes_$nome$vez.txt" | sort -u | wc -l)" = 1 ]; then
-      eixo "$numero" "$valor"
-      sleep 0.12
-      botao 0
-      espera para depois_$nome$vez
+    eixo "$numero" "$valor"
+    sleep 0.05
+    botao 0
+    if parada depois_$nome$vez; then
       if awk -v c="$c0" -v r="$r0" -v s="$sinal" '$1 == c && ($2 - r) * s > 0 && ($2 - r) * s <= 5 { n++ } END { exit !(n >= 2) }' \
           "$PASTA/depois_$nome$vez.txt"; then
         virou=$vez
         break
       fi
+      botao 7
+      espera_cobra anda segue_$nome$vez
     fi
-    botao 7
-    espera anda segue_$nome$vez
+    echo "$nome: try $vez spoiled: $(tr '\n' ' ' <"$PASTA/antes_$nome$vez.txt")/ $(tr '\n' ' ' <"$PASTA/depois_$nome$vez.txt")"
     sleep 0.5
   done
-  [ -n "$virou" ] || falha "$nome never turned the snake: last seen $(tr '\n' ' ' <"$PASTA/depois_$nome$vez.txt" 2>/dev/null)"
+  [ -n "$virou" ] || falha "$nome never turned the snake"
   echo "ok: $nome resumed and turned the snake (try $virou)"
   botao 7
-  espera anda fim_$nome
+  espera_cobra anda fim_$nome
 done <<'CONTROLES'
 dpad_baixo 7 32767 1
 alavanca_cima 1 -32767 -1

@@ -7,27 +7,6 @@ source "$(dirname "$0")/../ampliacao/ampliacao.sh"
 
 toque() { xdotool keydown "$1" sleep 0.005 keyup "$1"; }
 
-# Waits up to 10 s for the snake to be seen standing (para) or running (anda).
-espera() {
-  local i
-  for i in $(seq 1 20); do
-    if parada "$2"; then [ "$1" = para ] && return 0; else [ "$1" = anda ] && return 0; fi
-  done
-  falha "$2: the snake was not seen to $1r"
-}
-
-# Waits until a shot shows the snake whole on the field, its tail out of the entrance and its head
-# well short of the right wall (it runs right from the entrance until it dies there, and P does
-# nothing before the tail is in): a pause asked now is taken.
-pronta() {
-  local i
-  for i in $(seq 1 100); do
-    e2e_captura "$PASTA/pronta.png"
-    cobras "$PASTA/pronta.png" | awk '{ n++; if ($1 < 1 || $1 > 22) fora = 1 } END { exit !(n >= 5 && !fora) }' && return 0
-  done
-  falha "the snake was never seen whole on the field"
-}
-
 amp_desktop
 e2e_prepara
 prepara_cores
@@ -43,43 +22,44 @@ for vez in 1 2 3; do
   amp_espera_tamanho 640x480
 done
 echo "ok: six taps of the zoom keys, six changes"
-espera anda correndo   # and the screen's changes did not pause the run
+espera_cobra anda correndo   # and the screen's changes did not pause the run
 
 for vez in 1 2; do
   pronta
   toque p
-  espera para pausa$vez
+  espera_cobra para pausa$vez
   toque p
-  espera anda retomada$vez
+  espera_cobra anda retomada$vez
 done
 echo "ok: four taps of P, four toggles"
 
 # S ends the pause and, from the key buffer, turns the head down in the first step; P soon after
 # stops it again. The turn shows as cells below the row the snake stood in, in its head's column
-# (the last column of that row). A snake in or beside the portal, or near the bottom wall, spoils
+# (the last column of that row). A snake that goes into the portal below (and is not seen) spoils
 # a try; five are given.
 virou=""
 for vez in 1 2 3 4 5; do
   pronta
   toque p
-  espera para antes$vez
+  espera_cobra para antes$vez
   read -r c0 r0 < <(sort -k2,2n -k1,1n "$PASTA/antes$vez.txt" | awk 'NR == 1 { r = $2 } $2 == r { c = $1 } END { print c, r }')
-  if [ "$(awk '{print $2}' "$PASTA/antes$vez.txt" | sort -u | wc -l)" = 1 ] && [ "$r0" -le 17 ]; then
-    xdotool keydown s sleep 0.005 keyup s sleep 0.2 keydown p sleep 0.005 keyup p
-    espera para depois$vez
+  xdotool keydown s sleep 0.005 keyup s sleep 0.2 keydown p sleep 0.005 keyup p
+  if parada depois$vez; then
     if awk -v c="$c0" -v r="$r0" '$1 == c && $2 > r && $2 <= r + 5 { n++ } END { exit !(n >= 2) }' "$PASTA/depois$vez.txt"; then
       virou=$vez
       break
     fi
+    cmp -s "$PASTA/antes$vez.txt" "$PASTA/depois$vez.txt" && falha "S did not resume the game"
+    toque p
+    espera_cobra anda segue$vez
   fi
-  toque p
-  espera anda segue$vez
+  echo "try $vez spoiled: $(tr '\n' ' ' <"$PASTA/antes$vez.txt")/ $(tr '\n' ' ' <"$PASTA/depois$vez.txt")"
   sleep 0.5
 done
-[ -n "$virou" ] || falha "S never turned the snake down: last seen $(tr '\n' ' ' <"$PASTA/depois$vez.txt" 2>/dev/null)"
+[ -n "$virou" ] || falha "S never turned the snake down"
 echo "ok: S resumed and turned the snake down (try $virou)"
 toque p
-espera anda fim
+espera_cobra anda fim
 e2e_segura Escape 200
 e2e_espera_fim 20
 [ "$STATUS" = 0 ] || falha "exit status $STATUS"

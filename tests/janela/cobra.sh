@@ -5,6 +5,9 @@
 #   cobras IMG             the cells of the snake in a shot, "column row" lines
 #   parada NOME            true when two shots 400 ms apart show the snake, in the same cells
 #                          (left in $PASTA/NOME.txt)
+#   espera_cobra para|anda NOME   waits up to 10 s for the snake to be seen standing or running
+#   pronta                 waits until the snake runs right along one row, whole on the field, with
+#                          free way ahead: a pause asked now is taken
 
 # Colours as a screenshot shows them, taken from the data file: the segment's own colours (those
 # no other image, text or star uses) and the portal's.
@@ -49,4 +52,33 @@ parada() {
   e2e_captura "$PASTA/$1_b.png"
   cobras "$PASTA/$1_a.png" >"$PASTA/$1.txt"
   [ -s "$PASTA/$1.txt" ] && cmp -s "$PASTA/$1.txt" <(cobras "$PASTA/$1_b.png")
+}
+
+# Waits until a shot shows the snake whole on the field along one row (not turned since its life
+# began), its head at most in column 14 and no portal within two rows and six columns ahead of it:
+# the wall is a second away and the portal a third of one, time enough for a busy machine to ask for the pause before the
+# snake dies (P does nothing while the tail is in the entrance) or goes out of sight.
+pronta() {
+  local i linha r c
+  for i in $(seq 1 100); do
+    e2e_captura "$PASTA/pronta.png"
+    linha=$(cobras "$PASTA/pronta.png" | awk 'NR == 1 { r = $2 } { n++; c = $1; if ($1 < 1 || $1 > 14 || $2 != r) fora = 1 }
+                                               END { if (n >= 5 && !fora) print r, c }')
+    [ -n "$linha" ] || continue
+    read -r r c <<<"$linha"
+    celulas "$PASTA/pronta.png" "$PASTA/cores/portal.cores" 0 |
+      awk -v r="$r" -v c="$c" '$2 >= r - 2 && $2 <= r + 2 && $1 >= c && $1 <= c + 6 { perto = 1 } END { exit perto }' &&
+      return 0
+  done
+  falha "the snake was never seen running free on the field"
+}
+
+# Waits up to 10 s for the snake to be seen standing (para) or running (anda); the shots are named
+# after NOME.
+espera_cobra() {
+  local i
+  for i in $(seq 1 20); do
+    if parada "$2"; then [ "$1" = para ] && return 0; else [ "$1" = anda ] && return 0; fi
+  done
+  falha "$2: the snake was not seen to $1r"
 }

@@ -48,14 +48,19 @@ a.teste(async () => {
     }
     a.falha(`${nome}: the snake was not seen to ${estado}r`);
   };
-  // Until the snake is whole on the field, its head short of the right wall (P does nothing
-  // while the tail is in the entrance).
+  // Until the snake is whole on the field along one row (not turned since its life began), its
+  // head in column 14 or before and no portal within two rows and six columns ahead of it: the
+  // wall is a second away and the portal a third of one (P does nothing while the tail is in the entrance, and a snake
+  // paused in the portal cannot be seen).
   const pronta = async () => {
     for (let i = 0; i < 100; i++) {
-      const cs = a.cobra(await a.quadro(pagina), c);
-      if (cs.length >= 5 && cs.every(([x]) => x >= 1 && x <= 22)) return;
+      const q = await a.quadro(pagina);
+      const cs = a.cobra(q, c);
+      if (cs.length < 5 || !cs.every(([x, y]) => x >= 1 && x <= 14 && y === cs[0][1])) continue;
+      const [cx, r] = cs[cs.length - 1];
+      if (!a.celulas(q, c.portal, 1).some(([x, y]) => y >= r - 2 && y <= r + 2 && x >= cx && x <= cx + 6)) return;
     }
-    a.falha('the snake was never seen whole on the field');
+    a.falha('the snake was never seen running free on the field');
   };
 
   await conecta();
