@@ -368,12 +368,17 @@
 
   palco.addEventListener('pointerdown', function (e) {
     // A new first finger: any touch before it has ended, whether or not its end was seen.
-    if (e.pointerType === 'mouse' || !e.isPrimary || corpo.dataset.estado !== 'jogando') return;
-    e.preventDefault();
-    if (!corpo.dataset.toque) mostraToque();
+    // A mouse dragged with its button down steers as a finger does (some automation drivers
+    // deliver touches so); only a finger's or a pen's tap pauses, so a click never does.
+    var rato = e.pointerType === 'mouse';
+    if ((rato && e.button !== 0) || !e.isPrimary || corpo.dataset.estado !== 'jogando') return;
+    if (!rato) {
+      e.preventDefault();   // a mouse keeps its click's focus
+      if (!corpo.dataset.toque) mostraToque();
+    }
     try { palco.setPointerCapture(e.pointerId); } catch (erro) {}
     dedo = { id: e.pointerId, x0: e.clientX, y0: e.clientY, x: e.clientX, y: e.clientY, t: e.timeStamp,
-             virou: false, ultima: null };
+             virou: false, ultima: null, rato: rato };
   });
   palco.addEventListener('pointermove', function (e) {
     if (!dedo || e.pointerId !== dedo.id) return;
@@ -396,7 +401,7 @@
     var limiar = PARTE_DESLIZE * tela.getBoundingClientRect().width;
     var curto = e.timeStamp - d.t < TOQUE_MS;
     var parado = Math.max(Math.abs(e.clientX - d.x0), Math.abs(e.clientY - d.y0)) < limiar;
-    if (e.type === 'pointerup' && !d.virou && curto && parado && corpo.dataset.estado === 'jogando') {
+    if (e.type === 'pointerup' && !d.rato && !d.virou && curto && parado && corpo.dataset.estado === 'jogando') {
       tecla('KeyP', 'p', SEGURA_TECLA_MS);
     }
   }

@@ -40,6 +40,15 @@ int modo(int flags, va_list &resto) {
     return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(resto, int) : 0;
 }
 
+// The FIFO for the pad's path, else the C library's own function of that name; called by open
+// and open64.
+int abre(const char *simbolo, const char *caminho, int flags, int m) {
+    const int fd = abre_pad(caminho);
+    if (fd >= 0) return fd;
+    const Abre original = reinterpret_cast<Abre>(dlsym(RTLD_NEXT, simbolo));
+    return original(caminho, flags, m);
+}
+
 }  // namespace
 
 extern "C" {
@@ -49,10 +58,7 @@ int open(const char *caminho, int flags, ...) {
     va_start(resto, flags);
     const int m = modo(flags, resto);
     va_end(resto);
-    const int fd = abre_pad(caminho);
-    if (fd >= 0) return fd;
-    static const Abre original = reinterpret_cast<Abre>(dlsym(RTLD_NEXT, "open"));
-    return original(caminho, flags, m);
+    return abre("open", caminho, flags, m);
 }
 
 int open64(const char *caminho, int flags, ...) {
@@ -60,10 +66,7 @@ int open64(const char *caminho, int flags, ...) {
     va_start(resto, flags);
     const int m = modo(flags, resto);
     va_end(resto);
-    const int fd = abre_pad(caminho);
-    if (fd >= 0) return fd;
-    static const Abre original = reinterpret_cast<Abre>(dlsym(RTLD_NEXT, "open64"));
-    return original(caminho, flags, m);
+    return abre("open64", caminho, flags, m);
 }
 
 int ioctl(int fd, unsigned long pedido, ...) {
