@@ -4,7 +4,7 @@
 # moves; the last choice is in vimba.cfg and opens the next start. vimba.cfg with full screen opens
 # a window covering the whole screen, the picture centred on black; a value out of range opens
 # 640 x 480. With Wine's display scale at 192 DPI (LogPixels) and no vimba.cfg the first start
-# opens at zoom 2 (the manifest's DPI awareness lets the game see the scale).
+# opens at zoom 2; the exe's manifest declares per-monitor DPI awareness.
 source "$(dirname "$0")/../windows/wine.sh"
 : "${VIMBA_BUILD:?}" "${VIMBA_FONTE:?}"
 source "$(dirname "$0")/ampliacao.sh"
@@ -140,6 +140,9 @@ amp_confere_quadro 1 0 0
 termina
 
 echo "-- the first start at 192 DPI"
+# Wine 8 gives the display's DPI to programs that do not declare themselves aware too, so the
+# manifest is checked in the exe itself (Windows stretches an unaware program's window).
+grep -aq '<dpiAwareness[^>]*>PerMonitorV2' "$JOGO/vimba.exe" || falha "vimba.exe declares no per-monitor DPI awareness"
 rm -f "$JOGO/vimba.cfg"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
   falha "cannot set LogPixels"
