@@ -77,15 +77,17 @@ async function comando(base, metodo, caminho, corpo) {
   return j.value;
 }
 
-// The page-side wrapper of evaluate: runs the function with its JSON arguments, awaits what it
-// returns, and hands back { valor } or { erro }.
-const EMBRULHO = `const pronto = arguments[arguments.length - 1];
-  const [fonte, args] = [arguments[0], arguments[1]];
-  let f;
-  try { f = (0, eval)('(' + fonte + ')'); } catch (e) { pronto({ erro: 'bad function: ' + e }); return; }
+// The script that runs f(...args) in the page and answers its value, or its error. The function's
+// source goes into the script itself, which the driver compiles: the page's content security
+// policy forbids eval, and rightly so.
+function embrulho(fonte) {
+  return `const pronto = arguments[arguments.length - 1];
+  const args = arguments[0];
+  const f = (${fonte});
   Promise.resolve().then(() => f.apply(null, args)).then(
     (v) => pronto({ valor: v === undefined ? null : v }),
     (e) => pronto({ erro: String(e && e.stack || e) }));`;
+}
 
 class Pagina {
   constructor(navegador, janela) {
@@ -142,8 +144,13 @@ class Pagina {
   async reload() { await this.cmd('POST', '/refresh', {}); }
   title() { return this.cmd('GET', '/title'); }
 
-  async evaluate(f, ...args) {
-    const r = await this.cmd('POST', '/execute/async', { script: EMBRULHO, args: [String(f), args] });
+  evaluate(f, ...args) {
+    return this.executa(typeof f === 'function' ? String(f) : `() => (${f})`, args);
+  }
+
+  // Runs the function whose source is given with these arguments in the page (evaluate, $eval).
+  async executa(fonte, args) {
+    const r = await this.cmd('POST', '/execute/async', { script: embrulho(fonte), args: [args] });
     if (r && r.erro !== undefined) throw new Error(`in the page: ${r.erro}`);
     return r && r.valor;
   }
@@ -167,11 +174,12 @@ class Pagina {
 
   // f(element, ...args) in the page for the first element matching the selector.
   $eval(seletor, f, ...args) {
-    return this.evaluate((s, fonte, a) => {
+    const fonte = `(s, ...a) => {
       const e = document.querySelector(s);
-      if (!e) throw new Error(`no element ${s}`);
-      return (0, eval)(`(${fonte})`).apply(null, [e, ...a]);
-    }, seletor, String(f), args);
+      if (!e) throw new Error('no element ' + s);
+      return (${String(f)}).apply(null, [e, ...a]);
+    }`;
+    return this.executa(fonte, [seletor, ...args]);
   }
 
   // A handle on the first element matching the selector, or null; it evaluates as $eval.
