@@ -54,12 +54,6 @@ constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between
 constexpr bool PAUSA_AO_SAIR = true;
 #ifdef _WIN32
 constexpr int DPI_PADRAO = 96;          // Windows' display scale of 100 %, dots per inch
-// The library's GDI window driver: under Wine its DirectX windowed driver spent about 30 ms
-// showing each frame (10.6 steps a second against Linux's 14.9), the GDI one under 1 ms (16.4
-// against 16.3, bench/wine_passos.sh). 640 x 480 at 256 colours asks nothing more of DirectX.
-constexpr int DRIVER_JANELA = GFX_GDI;
-#else
-constexpr int DRIVER_JANELA = GFX_AUTODETECT_WINDOWED;  // the windowed driver of the platform
 #endif
 constexpr int TAMANHO_AJUSTES = 4096;   // a longer settings file is taken as damaged, bytes
 constexpr int STATUS_USO = 2;           // exit status of a bad command line
@@ -329,10 +323,7 @@ bool abre_tela(int z, bool cheia) {
     if (screen != nullptr) set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     moldura(!cheia);
 #endif
-    // A system without the GDI driver's mode still gets the platform's own.
-    if (set_gfx_mode(DRIVER_JANELA, w, h, 0, 0) != 0 &&
-        (DRIVER_JANELA == GFX_AUTODETECT_WINDOWED || set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0))
-        return false;
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) != 0) return false;
 #ifdef ALLEGRO_WITH_XWINDOWS
     XLOCK();
     pede_cheia();
