@@ -131,8 +131,8 @@ static void substitui_arquivo(const char *texto, size_t n) {
 
 // Stores the record when it beats what the file holds now (or the file cannot be read); called
 // last by shutdown, and in the browser whenever the page is hidden or unfocused (the screen's
-// display-switch callback), so a discarded page keeps the record reached so far. The old record stays intact when the new one cannot be written whole.
-// Failures are silent.
+// display-switch callback), so a discarded page keeps the record reached so far. The old record
+// stays intact when the new one cannot be written whole. Failures are silent.
 void grava_score() {
     int v = 0;
     bool abriu = le_numero(v);
