@@ -49,9 +49,6 @@ constexpr bool MUDA_DURANTE_JOGO = false;
 #else
 constexpr bool MUDA_DURANTE_JOGO = true;   // the keys reopen the screen between two frames
 #endif
-// The player turning away asks for the game's pause: the web platform reports the page hidden or
-// unfocused, Windows the window deactivated, the X11 driver every focus change (filtered below).
-constexpr bool PAUSA_AO_SAIR = true;
 #ifdef _WIN32
 constexpr int DPI_PADRAO = 96;          // Windows' display scale of 100 %, dots per inch
 #endif
@@ -339,18 +336,16 @@ bool abre_tela(int z, bool cheia) {
     set_palette(cores);
     set_window_title(TITULO_JANELA);
     set_close_button_callback(fechar_janela);
-    // The player turning away (the window or page losing the focus) asks for the game's pause;
-    // in the browser it also stores the record reached so far, since a hidden page may be
-    // discarded without notice.
-    if (PAUSA_AO_SAIR) {
-        remove_display_switch_callback(ao_sair);
-        set_display_switch_callback(SWITCH_OUT, ao_sair);
+    // The player turning away asks for the game's pause: the web platform reports the page hidden
+    // or unfocused, Windows the window deactivated, the X11 driver every focus change (filtered
+    // above). In the browser it also stores the record reached so far, since a hidden page may be
+    // discarded without notice; the browser calls it on the game's own thread, between two frames.
+    remove_display_switch_callback(ao_sair);
+    set_display_switch_callback(SWITCH_OUT, ao_sair);
 #ifdef ALLEGRO_WEB
-        // The browser calls it on the game's own thread, between two frames.
-        remove_display_switch_callback(grava_score);
-        set_display_switch_callback(SWITCH_OUT, grava_score);
+    remove_display_switch_callback(grava_score);
+    set_display_switch_callback(SWITCH_OUT, grava_score);
 #endif
-    }
     clear_bitmap(screen);
 
     if (ampliado != nullptr) destroy_bitmap(ampliado);
