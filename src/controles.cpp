@@ -19,6 +19,7 @@ int num_setas_controle = 0;
 std::atomic_flag trava_controles = ATOMIC_FLAG_INIT;
 bool mudo = false;
 bool m_antes = false;
+int milesimos_fronteira = 0;
 bool tem_controle = false;
 
 // The watched keys, a bit each: their scancode, the key that stands in for them (WASD for the
@@ -188,13 +189,20 @@ void inicia_controles() {
 // The frame boundary: every watched key pressed since the last one reads as held for the whole
 // next frame, and one owed the frame now ending reads as it really is; the pad's pushes go into
 // the key buffer as typed arrows, and a new press of M mutes or brings the sound back. Called by
-// atualiza after the wait, just before the next frame looks at the keys.
-void atualiza_controles() {
+// atualiza after the wait, just before the next frame looks at the keys, with milesimos as it was
+// after the frame's last pause() call.
+void atualiza_controles(int visto) {
     int setas[FILA_SETAS];
     trava();
     const uint32_t pagas = teclas_devidas;
     teclas_devidas = teclas_apertadas;
     teclas_apertadas = 0;
+    // For 200 ms after each wrap of the millisecond counter (every 8 s) pause() refuses P however
+    // long ago it last toggled. A press owed the frame now ending, whose every pause() call fell in
+    // that window (no wrap within the frame, the last call still inside it), could not count: it
+    // stays owed until a frame can take it, and can still count only once.
+    if ((pagas & (1u << BIT_P)) && visto >= milesimos_fronteira && visto <= GUARDA_PAUSA) teclas_devidas |= 1u << BIT_P;
+    milesimos_fronteira = milesimos.load(std::memory_order_relaxed);
     // Only the keys whose latch begins or ends: the others are left as the library keeps them.
     for (int i = 0; i < NUM_VIGIADAS; i++)
         if ((pagas | teclas_devidas) & (1u << i)) key[VIGIADAS[i].codigo] = lida_segurada(i) ? -1 : 0;

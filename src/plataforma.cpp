@@ -345,11 +345,11 @@ void atualiza() {
     mostra_quadro();
     clear_bitmap(buffer);
 
-    if (inicio->x == MARCA_FORA || inicio->y == MARCA_FORA)
-        rest(ESPERA_RAPIDA);
-    else
-        rest(pause() == SIM ? ESPERA_RAPIDA : ESPERA_JOGO);
-    atualiza_controles();  // the keys pressed during the wait, for the next frame's looks
+    const bool fora = inicio->x == MARCA_FORA || inicio->y == MARCA_FORA;
+    const int espera = (fora || pause() == SIM) ? ESPERA_RAPIDA : ESPERA_JOGO;
+    const int visto = milesimos.load(std::memory_order_relaxed);  // the frame's last look at P
+    rest(espera);
+    atualiza_controles(visto);  // the keys pressed during the wait, for the next frame's looks
 }
 
 }  // namespace vimba

@@ -169,8 +169,8 @@ void amplia(BITMAP *origem, BITMAP *destino, int n);  // 8-bit copy, each pixel 
 
 constexpr int FILA_SETAS = 8;            // pad pushes kept between two frames
 
-// The watched keys (P, M, the zoom keys, the arrows, Esc) a bit each; all but mudo, m_antes and
-// tem_controle are guarded by trava_controles, being written by the library's keyboard thread and
+// The watched keys (P, M, the zoom keys, the arrows, Esc) a bit each; all but mudo, m_antes,
+// milesimos_fronteira and tem_controle are guarded by trava_controles, being written by the library's keyboard thread and
 // the pad's timer too.
 extern uint32_t teclas_apertadas;        // pressed since the last frame boundary
 extern uint32_t teclas_devidas;          // pressed before the last boundary: read as held this frame
@@ -182,10 +182,12 @@ extern int num_setas_controle;           // pushes in setas_controle
 extern std::atomic_flag trava_controles;  // the lock of the state above
 extern bool mudo;                        // true while all sound is muted (M, kept in vimba.cfg)
 extern bool m_antes;                     // M read as held at the last boundary
+extern int milesimos_fronteira;          // milesimos at the last frame boundary, ms
 extern bool tem_controle;                // a pad was found at start-up and is looked at every 5 ms
 
 void inicia_controles();                 // keyboard callbacks, the pad, the kept mute; at start-up
-void atualiza_controles();               // the frame boundary: latched keys, pad arrows, M
+void atualiza_controles(int visto);      // the frame boundary: latched keys, pad arrows, M;
+                                         //   visto: milesimos after the frame's last pause(), ms
 
 // ---- Record keeping (recorde.cpp) ---------------------------------------
 

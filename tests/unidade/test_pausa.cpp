@@ -115,6 +115,43 @@ TEST_F(Pausa, ContadorVoltaAZeroSoAcimaDe8000) {
     EXPECT_EQ(pausa_em(201), NAO);
 }
 
+// A tap of P, which the controls' latch holds for one frame, in the 200 ms after the counter's
+// wrap (when pause() refuses every P) counts once the window is over, and once only; a tap at any
+// other time, and one in the very frame of the wrap, is held for its one frame as ever.
+TEST_F(Pausa, ToqueDePLogoAposAVoltaContaUmaVez) {
+    struct Passo {
+        bool fronteira;  // a frame boundary 60 ms after ms, the frame's last pause() call; else a call
+        int ms;
+        bool toque;      // P tapped just before this boundary
+        int esperado;    // the boundary: key[KEY_P] read as held (1) or not (0); a call: its result
+    };
+    const std::vector<Passo> passos = {
+        {true, 0, false, 0},
+        // The tap in the window: refused by every call of two frames, then taken at 253, let go.
+        {true, 62, true, 1},    {false, 123, false, NAO}, {false, 127, false, NAO},
+        {true, 127, false, 1},  {false, 188, false, NAO}, {false, 192, false, NAO},
+        {true, 192, false, 1},  {false, 253, false, SIM}, {false, 257, false, SIM},
+        {true, 257, false, 0},  {false, 318, false, SIM}, {false, 1000, false, SIM},
+        // An ordinary tap: one frame.
+        {true, 1000, true, 1},  {false, 1061, false, NAO}, {false, 1065, false, NAO},
+        {true, 1065, false, 0}, {false, 1300, false, NAO},
+        // A tap taken by the call that wraps: not held on after it.
+        {true, 7990, true, 1},  {false, 8051, false, SIM}, {false, 4, false, SIM},
+        {true, 4, false, 0},    {false, 300, false, SIM},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE((p.fronteira ? "boundary after " : "pause() at ") + std::to_string(p.ms) + " ms");
+        if (p.fronteira) {
+            if (p.toque) vimba::teclas_apertadas |= 1u;  // P is the first watched key
+            vimba::milesimos = p.ms + 60;
+            vimba::atualiza_controles(p.ms);
+            EXPECT_EQ(key[KEY_P] != 0, p.esperado == 1);
+        } else {
+            EXPECT_EQ(pausa_em(p.ms), p.esperado);
+        }
+    }
+}
+
 TEST_F(Pausa, PComSetaNaoPausaESetaRetoma) {
     int t = 0;
     for (int seta : SETAS) {
