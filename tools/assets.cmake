@@ -13,7 +13,8 @@ add_executable(gerar_recursos
   ${CMAKE_SOURCE_DIR}/tools/recursos/icones.cpp
   ${CMAKE_SOURCE_DIR}/tools/recursos/sons.cpp
   ${CMAKE_SOURCE_DIR}/tools/recursos/musica.cpp)
-target_link_libraries(gerar_recursos PRIVATE PkgConfig::ALLEGRO m)
+find_package(ZLIB REQUIRED)  # the PNG icons' deflate
+target_link_libraries(gerar_recursos PRIVATE PkgConfig::ALLEGRO ZLIB::ZLIB m)
 target_compile_options(gerar_recursos PRIVATE ${VIMBA_FLAGS})
 
 find_program(VIMBA_DAT dat REQUIRED)

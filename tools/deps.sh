@@ -5,7 +5,7 @@
 # apt-get; otherwise it prints the one command to run and fails.
 set -euo pipefail
 
-jogo=(g++ make cmake pkg-config liballegro4-dev freepats x11-utils)
+jogo=(g++ make cmake pkg-config liballegro4-dev zlib1g-dev freepats x11-utils)
 testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox libxtst-dev libxext-dev libx11-dev
         clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream icoutils)
 windows=(g++ cmake g++-mingw-w64-x86-64 wine googletest zip unzip xvfb xauth nsis)

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <zlib.h>
+
 namespace recursos {
 
 namespace {
@@ -185,32 +187,28 @@ void grava_xpm(const std::string &nome, const Tela &t) {
   std::fclose(f);
 }
 
-// Writes an opaque canvas as an 8-bit RGB PNG, for the desktop's icon theme. The image data is
-// kept in stored (uncompressed) deflate blocks: simple, and the same bytes on every run.
+// Writes an opaque canvas as an 8-bit RGB PNG, for the desktop's icon theme and the web page's
+// manifest: every row filtered against the one above, then zlib at its best (the same bytes on
+// every run with Debian's zlib; the 512-pixel icon is 130 kB instead of 787 kB stored).
 void grava_png(const std::string &nome, const Tela &t) {
-  constexpr size_t MAX_BLOCO = 65535;  // the largest stored deflate block
+  constexpr int FILTRO_ACIMA = 2;  // each byte less the one above it: the tiles' gradients become small
+  const size_t linha = static_cast<size_t>(t.w) * 3;
+  std::vector<uint8_t> rgb(linha * t.h);
+  for (int i = 0; i < t.w * t.h; ++i) {
+    const Cor c = t.cor[i];
+    int k = 0;
+    for (double v : {c.r, c.g, c.b}) rgb[i * 3 + k++] = static_cast<uint8_t>(std::lround(limita(v) * 255));
+  }
   std::vector<uint8_t> linhas;
   for (int y = 0; y < t.h; ++y) {
-    linhas.push_back(0);  // filter: none
-    for (int x = 0; x < t.w; ++x) {
-      Cor c = t.cor[y * t.w + x];
-      for (double v : {c.r, c.g, c.b}) linhas.push_back(static_cast<uint8_t>(std::lround(limita(v) * 255)));
-    }
+    linhas.push_back(FILTRO_ACIMA);
+    for (size_t x = 0; x < linha; ++x)
+      linhas.push_back(static_cast<uint8_t>(rgb[y * linha + x] - (y > 0 ? rgb[(y - 1) * linha + x] : 0)));
   }
-  std::vector<uint8_t> z{0x78, 0x01};  // zlib header: deflate, 32 kB window, no dictionary
-  for (size_t i = 0; i == 0 || i < linhas.size(); i += MAX_BLOCO) {
-    const size_t n = std::min(MAX_BLOCO, linhas.size() - i);
-    z.push_back(i + n >= linhas.size() ? 1 : 0);  // last block?
-    poe16(z, static_cast<uint32_t>(n));
-    poe16(z, static_cast<uint32_t>(~n & 0xFFFF));
-    z.insert(z.end(), linhas.begin() + i, linhas.begin() + i + n);
-  }
-  uint32_t a = 1, b = 0;  // Adler-32 of the uncompressed data
-  for (uint8_t x : linhas) {
-    a = (a + x) % 65521;
-    b = (b + a) % 65521;
-  }
-  poe32be(z, (b << 16) | a);
+  uLongf tamanho = compressBound(linhas.size());
+  std::vector<uint8_t> z(tamanho);
+  if (compress2(z.data(), &tamanho, linhas.data(), linhas.size(), Z_BEST_COMPRESSION) != Z_OK) falha(nome);
+  z.resize(tamanho);
   std::vector<uint8_t> cab;
   poe32be(cab, static_cast<uint32_t>(t.w));
   poe32be(cab, static_cast<uint32_t>(t.h));
