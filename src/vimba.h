@@ -170,8 +170,8 @@ void amplia(BITMAP *origem, BITMAP *destino, int n);  // 8-bit copy, each pixel 
 constexpr int FILA_SETAS = 8;            // pad pushes kept between two frames
 
 // The watched keys (P, M, the zoom keys, the arrows, Esc) a bit each; all but mudo, m_antes,
-// milesimos_fronteira and tem_controle are guarded by trava_controles, being written by the library's keyboard thread and
-// the pad's timer too.
+// milesimos_fronteira and tem_controle are guarded by trava_controles, being written by the
+// library's keyboard thread and the pad's timer too.
 extern uint32_t teclas_apertadas;        // pressed since the last frame boundary
 extern uint32_t teclas_devidas;          // pressed before the last boundary: read as held this frame
 extern uint32_t teclas_seguradas;        // the key itself is down
