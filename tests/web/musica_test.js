@@ -21,10 +21,13 @@ a.teste(async () => {
   await a.comeca(pagina);
   const som = () => pagina.evaluate(() => window.vimbaSom && { amostras: window.vimbaSom.amostras, pico: window.vimbaSom.pico });
 
-  // Playing without the instruments: frames shown, the mixer running, the music not heard.
+  // Playing without the instruments: frames shown, the mixer running, the music not heard. The
+  // music starts before the first frame, and its opening chord would be heard at once; the window
+  // ends within the game's fade-in (about 2 s), before the snake moves and can make an effect's
+  // sound (one of them, a food item or the portal met early, once failed a 3 s window).
   await pagina.waitForFunction(() => (window.vimbaQuadros || 0) > 0 && window.vimbaSom && window.vimbaSom.amostras > 0,
     { timeout: 30000, polling: 100 }).catch(() => a.falha('the game did not start while patches.dat was held back'));
-  await a.espera(3000);
+  await a.espera(1200);
   const antes = await som();
   if (!retido) a.falha('patches.dat was never asked for');
   if (antes.pico >= PICO_MUSICA) a.falha(`music heard without its instruments? peak ${antes.pico}`);
