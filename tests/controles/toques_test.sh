@@ -4,15 +4,11 @@
 source "$(dirname "$0")/../janela/e2e.sh"
 source "$(dirname "$0")/../janela/cobra.sh"
 source "$(dirname "$0")/../ampliacao/ampliacao.sh"
+source "$(dirname "$0")/desktop.sh"
 
 toque() { xdotool keydown "$1" sleep 0.005 keyup "$1"; }
 
-amp_desktop
-e2e_prepara
-prepara_cores
-amp_inicia
-e2e_espera_cores
-xdotool windowactivate --sync "$JANELA" >/dev/null 2>&1
+inicia_no_desktop
 
 # Zoom 2 is the largest that fits 1080 lines: + and - alternate between the two sizes.
 for vez in 1 2 3; do

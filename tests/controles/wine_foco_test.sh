@@ -7,8 +7,7 @@ source "$(dirname "$0")/../ampliacao/ampliacao.sh"
 source "$(dirname "$0")/../janela/cobra.sh"
 ZIP=$VIMBA_WINDOWS_BUILD/space-vimba-windows.zip
 [ -f "$ZIP" ] || falha "$ZIP is not built: run tools/windows.sh"
-OUTRA_PID=""
-trap 'if [ -n "$OUTRA_PID" ]; then kill "$OUTRA_PID" 2>/dev/null; wait "$OUTRA_PID" 2>/dev/null; fi; amp_limpa' EXIT
+source "$(dirname "$0")/desktop.sh"
 
 # The game's window as 8-bit PNG (Wine's windows give 16 bits a channel).
 e2e_captura() {
@@ -24,12 +23,7 @@ prepara_cores
 
 (cd "$JOGO" && exec wine vimba.exe) >"$PASTA/saida.txt" 2>&1 &
 WINE_PID=$!
-JANELA=""
-for i in $(seq 1 300); do
-  JANELA=$(xdotool search --onlyvisible --name '^Space Vimba$' 2>/dev/null | head -n 1)
-  [ -n "$JANELA" ] && break
-  sleep 0.1
-done
+JANELA=$(espera_janela --name '^Space Vimba$')
 [ -n "$JANELA" ] || falha "the game's window did not appear"
 # The fade-in takes about 10 s under Wine: wait for the snake to be seen.
 for i in $(seq 1 300); do
@@ -40,21 +34,9 @@ done
 xdotool windowactivate --sync "$JANELA" >/dev/null 2>&1
 espera_cobra anda inicio
 
-/usr/bin/xmessage -name outra "outra janela" 2>/dev/null &
-OUTRA_PID=$!
-outra=""
-for i in $(seq 1 100); do
-  outra=$(xdotool search --onlyvisible --classname '^outra$' 2>/dev/null | head -n 1)
-  [ -n "$outra" ] && break
-  sleep 0.1
-done
-[ -n "$outra" ] || falha "the other window did not appear"
-xdotool windowactivate --sync "$outra" >/dev/null 2>&1 || falha "the other window did not take the focus"
+sai
 espera_cobra para fora
-kill "$OUTRA_PID" 2>/dev/null
-wait "$OUTRA_PID" 2>/dev/null
-OUTRA_PID=""
-xdotool windowactivate --sync "$JANELA" >/dev/null 2>&1 || falha "the game did not take the focus back"
+volta
 parada ainda || falha "the run went on once the game had the focus back"
 xdotool keydown p sleep 0.05 keyup p
 espera_cobra anda retomada
