@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/comum.sh"
 if [ "${VIMBA_AMPLIACAO_TELA:-}" != 1 ]; then
-  VIMBA_AMPLIACAO_TELA=1 exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$@"
+  VIMBA_AMPLIACAO_TELA=1 exec xvfb-run -a -s "-noreset -screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$@"
 fi
 constroi bench_quadro
 

@@ -13,7 +13,7 @@ fi
 # Runs the script again under a virtual X display when there is none.
 garante_tela() {
   if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$0" "$@"
   fi
 }
 

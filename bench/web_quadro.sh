@@ -10,8 +10,12 @@ constroi bench_quadro
 web=${VIMBA_WEB_BUILD:-$raiz/build-web}
 node_build=${VIMBA_WEB_BENCH:-$raiz/build-web-bench}
 "$raiz/bench/fonte_benchmark.sh" "$node_build"
-"$raiz/tests/web/constroi_unidade.sh" "$node_build/node" "$web" \
-  -DVIMBA_BENCHMARK_FONTE="$node_build/benchmark-1.7.1"
+# The Node build: the web unit tests' own (VIMBA_WEB_UNIDADE, which CTest names once
+# web.prepara_unidade has built it) with the benchmark added, so that its library and the game's
+# code are compiled once; else a folder of this script's own.
+programas=${VIMBA_WEB_UNIDADE:-$node_build/node}
+"$raiz/tests/web/constroi_unidade.sh" "$programas" "$web" \
+  -DVIMBA_BENCHMARK_FONTE="$node_build/benchmark-1.7.1" --target bench_quadro
 
 rodadas=${RODADAS:-5}
 opcoes=(--benchmark_filter=BM_quadro --benchmark_format=csv --benchmark_repetitions="${REPETICOES:-5}"
@@ -24,7 +28,7 @@ roda_web() {
   local tentativa saida
   for tentativa in 1 2 3 4 5 6; do
     if saida=$(cd "$node_build" && VIMBA_FONTE=$raiz node --no-experimental-fetch \
-                 "$node_build/node/bench/bench_quadro.js" "${opcoes[@]}" 2>/dev/null); then
+                 "$programas/bench/bench_quadro.js" "${opcoes[@]}" 2>/dev/null); then
       echo "$saida"
       return 0
     fi

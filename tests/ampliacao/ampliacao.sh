@@ -70,14 +70,14 @@ amp_inicia() {
   (cd "$PASTA" && exec "$VIMBA_BIN" "$@") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt" &
   JOGO_PID=$!
   JANELA=""
-  local i
-  for i in $(seq 1 100); do
+  local prazo=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$prazo" ]; do
     JANELA=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name '^Space Vimba$' 2>/dev/null | head -n 1)
     [ -n "$JANELA" ] && break
-    kill -0 "$JOGO_PID" 2>/dev/null || break
+    kill -0 "$JOGO_PID" 2>/dev/null || falha "the game ended before its window appeared"
     sleep 0.1
   done
-  [ -n "$JANELA" ] || falha "the game's window did not appear"
+  [ -n "$JANELA" ] || falha "the game's window did not appear within 20 s"
 }
 
 amp_tamanho() {

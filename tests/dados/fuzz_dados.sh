@@ -6,7 +6,7 @@
 set -euo pipefail
 : "${VIMBA_FONTE:?}" "${VIMBA_BUILD:?}"
 # The library needs an X display: a virtual one when none is given.
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"; fi
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$0" "$@"; fi
 ALVO=$VIMBA_BUILD/tests/fuzz_dados
 [ -x "$ALVO" ] || ALVO=$VIMBA_BUILD/fuzz_dados
 [ -x "$ALVO" ] || { echo "FALHA: no fuzz_dados in $VIMBA_BUILD" >&2; exit 1; }

@@ -17,43 +17,23 @@ estrelas_movidas() {
   compare -metric AE "$PASTA/e1.png" "$PASTA/e2.png" null: 2>&1 | cut -d' ' -f1
 }
 
-# A press of P shorter than the 200 ms after which a held P toggles again. Key down and up come
-# from one xdotool run: separate runs on a busy machine can stretch the hold past 200 ms.
-aperta_p() {
-  xdotool keydown p sleep 0.12 keyup p
-}
-
-# Holds P until the game is seen frozen: two shots 400 ms apart with the snake in the same cells
-# and the stars moved. A busy machine may deliver a short press between two frames, unseen, so P
-# gets three tries. Leaves the snake's cells in $PASTA/parada.txt.
+# A tap of P (the controls keep a tap shorter than a frame), then a wait of up to 10 s for the
+# game to be seen frozen: two shots 400 ms apart with the snake in the same cells, and the stars
+# moved between them. One tap: a P the game loses fails the test. Leaves the snake's cells in
+# $PASTA/parada.txt.
 pausa_e_confere() {
-  local nome=$1 vez movidas
-  for vez in 1 2 3; do
-    aperta_p
-    e2e_captura "$PASTA/${nome}_a.png"
-    sleep 0.4
-    e2e_captura "$PASTA/${nome}_b.png"
-    cobras "$PASTA/${nome}_a.png" >"$PASTA/parada.txt"
-    cobras "$PASTA/${nome}_b.png" >"$PASTA/parada_b.txt"
-    [ -s "$PASTA/parada.txt" ] && cmp -s "$PASTA/parada.txt" "$PASTA/parada_b.txt" && break
-    echo "$nome: still moving after P press $vez: $(tr '\n' ' ' <"$PASTA/parada.txt")/ $(tr '\n' ' ' <"$PASTA/parada_b.txt")"
-  done
-  [ "$vez" = 3 ] && ! cmp -s "$PASTA/parada.txt" "$PASTA/parada_b.txt" && falha "$nome: P did not pause the game"
+  local nome=$1 movidas
+  e2e_toque p
+  espera_cobra para "$nome"
+  cp "$PASTA/$nome.txt" "$PASTA/parada.txt"
   movidas=$(estrelas_movidas "$PASTA/${nome}_a.png" "$PASTA/${nome}_b.png")
   [ "${movidas%.*}" -gt 100 ] || falha "$nome: the stars stood still while paused ($movidas pixels changed)"
 }
 
-# Holds P until the snake is seen moving again (three tries, as above).
+# A tap of P, and the snake seen moving again within 10 s.
 retoma_com_p() {
-  local vez
-  for vez in 1 2 3; do
-    aperta_p
-    e2e_captura "$PASTA/retoma_a.png"
-    sleep 0.3
-    e2e_captura "$PASTA/retoma_b.png"
-    cmp -s <(cobras "$PASTA/retoma_a.png") <(cobras "$PASTA/retoma_b.png") || return 0
-  done
-  falha "P did not resume the game"
+  e2e_toque p
+  espera_cobra anda retoma
 }
 
 # True when none of the cells "column row" given on stdin lies within two cells of the portal
@@ -75,6 +55,9 @@ prepara_cores
 e2e_inicia
 e2e_espera_cores
 
+# A try is spoilt, and another made (five in all, each counted in the output), only where the
+# field is in the way: no clear stretch ahead of the head (a portal beside the row), or the snake
+# gone out of sight (into a portal) before it was seen stopped. A key the game loses fails.
 virou="" motivo=""
 for tentativa in 1 2 3 4 5; do
   # Wait for the snake to run right along one row, whole and in the open, its head a little
@@ -104,28 +87,31 @@ for tentativa in 1 2 3 4 5; do
   fi
   if [ -z "$seta" ]; then
     motivo="no clear stretch ahead of the head"
+    echo "try $tentativa spoilt: $motivo"
     retoma_com_p
     continue
   fi
 
-  # The arrow ends the pause and, from the key buffer, turns the head in the first step; P right
-  # after it stops the snake again, near where it turned (one xdotool run keeps the gap short).
-  # Frozen again means the arrow resumed and P paused; a key lost by a busy machine leaves the
-  # snake still (both lost) or running (one lost): then this try is over.
-  xdotool keydown "$seta" sleep 0.1 keyup "$seta" sleep 0.06 keydown p sleep 0.12 keyup p
-  e2e_captura "$PASTA/virada${tentativa}_a.png"
-  sleep 0.3
-  e2e_captura "$PASTA/virada${tentativa}_b.png"
-  cobras "$PASTA/virada${tentativa}_a.png" >"$PASTA/virada.txt"
-  if cmp -s "$PASTA/parada.txt" "$PASTA/virada.txt"; then
-    motivo="$seta did not resume the game"
+  # The arrow ends the pause and, from the key buffer, turns the head in the first step; P soon
+  # after stops the snake again, near where it turned (taps, in one xdotool run).
+  xdotool keydown "$seta" sleep 0.005 keyup "$seta" sleep 0.15 keydown p sleep 0.005 keyup p
+  # Seen stopped within 10 s; a snake out of sight meanwhile went into a portal (P is kept through
+  # the transit and stops it once out): that spoils the try.
+  parou="" sumiu=""
+  prazo=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$prazo" ]; do
+    parada "virada$tentativa" && { parou=1; break; }
+    [ -s "$PASTA/virada$tentativa.txt" ] || sumiu=1
+  done
+  [ -n "$parou" ] || falha "the snake was not seen stopped within 10 s of $seta and P: a key was lost"
+  if [ -n "$sumiu" ]; then
+    motivo="the snake went out of sight after $seta"
+    echo "try $tentativa spoilt: $motivo"
     retoma_com_p
     continue
   fi
-  if ! cmp -s "$PASTA/virada.txt" <(cobras "$PASTA/virada${tentativa}_b.png"); then
-    motivo="the snake was not seen stopped after $seta and P (the arrow did not resume, or a key was lost)"
-    continue
-  fi
+  cp "$PASTA/virada$tentativa.txt" "$PASTA/virada.txt"
+  cmp -s "$PASTA/parada.txt" "$PASTA/virada.txt" && falha "$seta did not resume the game"
   # Three or more cells in the head's column, reaching at least two rows past the old row.
   awk -v c="$c1" -v r="$r0" -v s="$sinal" '$1 == c && ($2 - r) * s >= 0 { n++; if (($2 - r) * s >= 2) longe = 1 }
        END { exit !(n >= 3 && longe) }' "$PASTA/virada.txt" ||

@@ -5,21 +5,43 @@
 #   e2e_inicia               starts the game there ($JOGO_PID) and waits for its window ($JANELA)
 #   e2e_espera_cores         waits until the fade-in has brought the picture up
 #   e2e_segura TECLA MS      holds a key (xdotool key name) for MS milliseconds
+#   e2e_toque TECLA          a quick tap: down and up 5 ms apart in one xdotool run (the controls
+#                            keep a tap shorter than a frame)
 #   e2e_captura ARQ.png      screenshot of the game's window
 #   e2e_espera_fim [S]       waits up to S seconds for the game to end; $STATUS is its exit status
 #                            (one that outlives the limit is ended by its process id, and fails)
 #   e2e_termina              ends the game by its process id: SIGTERM, then SIGKILL after 5 s
 #   e2e_mensagem             prints the text the game showed in its message box
-#   falha TEXTO              reports a failure and ends the test
+#   falha TEXTO              reports a failure and ends the test, with the game's stderr and a
+#                            screenshot of its window (the scratch folder is kept for a look)
 set -uo pipefail
 
 : "${VIMBA_FONTE:?}" "${VIMBA_BIN:?}"
 CONVERT=/usr/bin/convert
 JOGO_PID=""
+JANELA=""
 STATUS=""
+ULTIMA_CAPTURA=""   # the last screenshot e2e_captura took
+FALHOU=""
 
 falha() {
   echo "FALHA: $*" >&2
+  FALHOU=1
+  [ -n "${PASTA:-}" ] && [ -d "$PASTA" ] || exit 1
+  # The window as it is now, while the game still runs; else the last shot the test took.
+  if [ -n "$JANELA" ] && [ -n "$JOGO_PID" ] && kill -0 "$JOGO_PID" 2>/dev/null &&
+     timeout 10 import -window "$JANELA" "$PASTA/falha.png" 2>/dev/null; then
+    echo "screenshot at the failure: $PASTA/falha.png" >&2
+  elif [ -n "$ULTIMA_CAPTURA" ] && [ -f "$ULTIMA_CAPTURA" ]; then
+    echo "last screenshot: $ULTIMA_CAPTURA" >&2
+  fi
+  if [ -s "$PASTA/erros.txt" ]; then
+    echo "the game's stderr ($PASTA/erros.txt):" >&2
+    tail -n 30 "$PASTA/erros.txt" | sed 's/^/  | /' >&2
+  else
+    echo "the game's stderr: empty" >&2
+  fi
+  echo "scratch folder kept: $PASTA" >&2
   exit 1
 }
 
@@ -41,7 +63,7 @@ e2e_termina() {
 
 e2e_limpa() {
   e2e_termina
-  [ -n "${PASTA:-}" ] && [ -z "${VIMBA_MANTEM:-}" ] && rm -rf "$PASTA"
+  [ -n "${PASTA:-}" ] && [ -z "${VIMBA_MANTEM:-}$FALHOU" ] && rm -rf "$PASTA"
 }
 trap e2e_limpa EXIT
 
@@ -64,24 +86,32 @@ EOS
   export HOME="$PASTA/casa"
 }
 
+E2E_PRAZO_JANELA=20   # seconds a started game has to show its window
+
 e2e_inicia() {
   (cd "$PASTA" && exec "$VIMBA_BIN") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt" &
   JOGO_PID=$!
   JANELA=""
-  local i
-  for i in $(seq 1 100); do
+  local prazo=$((SECONDS + E2E_PRAZO_JANELA))
+  while [ "$SECONDS" -lt "$prazo" ]; do
     JANELA=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name '^Space Vimba$' 2>/dev/null | head -n 1)
     [ -n "$JANELA" ] && break
-    kill -0 "$JOGO_PID" 2>/dev/null || break
+    if ! kill -0 "$JOGO_PID" 2>/dev/null; then
+      wait "$JOGO_PID"
+      STATUS=$?
+      JOGO_PID=""
+      falha "the game ended (status $STATUS) before its window appeared"
+    fi
     sleep 0.1
   done
-  [ -n "$JANELA" ] || falha "the game's window did not appear"
+  [ -n "$JANELA" ] || falha "the game's window did not appear within $E2E_PRAZO_JANELA s"
   # Keyboard focus follows the pointer on a bare X server: keep the pointer over the game.
   xdotool mousemove --sync 320 240 >/dev/null 2>&1
 }
 
 e2e_captura() {
   import -window "$JANELA" "$1" 2>/dev/null || falha "screenshot failed"
+  ULTIMA_CAPTURA=$1
 }
 
 # Mean brightness (0..1) of a screenshot.
@@ -108,6 +138,10 @@ e2e_segura() {
   xdotool keydown "$1"
   sleep "$(awk -v ms="$2" 'BEGIN{print ms/1000}')"
   xdotool keyup "$1"
+}
+
+e2e_toque() {
+  xdotool keydown "$1" sleep 0.005 keyup "$1"
 }
 
 e2e_espera_fim() {

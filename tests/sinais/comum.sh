@@ -13,6 +13,22 @@ comprimento_valido() {
 # when there is no file.
 identidade() { stat -c '%i %s %Z.%z' "$PASTA/vimba.hi" 2>/dev/null || echo none; }
 
+# Waits up to 10 s until the game has taken the SIGTERM sent to it (none pending any more): two
+# signals sent before it runs would be delivered as one.
+espera_sinal_tomado() {
+  local prazo=$((SECONDS + 10)) mascaras m pendente
+  while [ "$SECONDS" -lt "$prazo" ]; do
+    mascaras=$(awk '/^(SigPnd|ShdPnd):/ { print $2 }' "/proc/$JOGO_PID/status" 2>/dev/null)
+    [ -n "$mascaras" ] || return 0   # already gone
+    # SIGTERM is signal 15: bit 14 of the pending masks (thread's and process's).
+    pendente=0
+    for m in $mascaras; do (((16#$m & 0x4000) != 0)) && pendente=1; done
+    [ "$pendente" = 0 ] && return 0
+    sleep 0.02
+  done
+  falha "$momento: the SIGTERM was still pending after 10 s"
+}
+
 # Nanoseconds now.
 agora_ns() { date +%s%N; }
 

@@ -5,12 +5,14 @@
 #                game ends once start-up is done, without a run, and makes no record file
 #                (a second SIGTERM there ends it at once, by the signal: status 143)
 #   fade-in      the new game's fade-in
-#   pause        P pressed
+#   pause        P tapped with the snake free on the field, and the pause seen taken (the snake
+#                standing in its cells)
 #   portal       the first frame of a portal transit, reached by the scripted player in the game
 #                built with the hook that signals itself there (no_portal.cpp)
 #   message box  the end message up (a stand-in xmessage that stays): the box goes with the game,
 #                and the record was stored before it
 source "$(dirname "$0")/comum.sh"
+source "$(dirname "$0")/../janela/cobra.sh"
 JOGADOR=${VIMBA_JOGADOR:-$VIMBA_BUILD/tests/jogador}
 NO_PORTAL=${VIMBA_NO_PORTAL:-$VIMBA_BUILD/tests/sinais/vimba_sinal_no_portal}
 JOGO=$VIMBA_BIN
@@ -61,7 +63,7 @@ e2e_inicia
 espera_cano
 desde=$(agora_ns)
 kill -TERM "$JOGO_PID"
-sleep 0.1
+espera_sinal_tomado
 # The sound's configuration comes through the pipe: no sound; a file from then on.
 exec 3>"$HOME/.asoundrc"
 rm "$HOME/.asoundrc"
@@ -89,7 +91,7 @@ mkfifo "$HOME/.asoundrc"
 e2e_inicia
 espera_cano
 kill -TERM "$JOGO_PID"
-sleep 0.2
+espera_sinal_tomado
 desde=$(agora_ns)
 kill -TERM "$JOGO_PID"
 espera_fim_ms 1000 "$desde"
@@ -98,12 +100,13 @@ rm -rf "$PASTA"
 
 momento="pause"
 e2e_prepara
+prepara_cores
 printf '3\n' >"$PASTA/vimba.hi"
 e2e_inicia
 e2e_espera_cores
-sleep 1   # the tail leaves the entrance before P is taken
-e2e_segura p 150
-sleep 0.3
+pronta   # the snake whole on the field with free way ahead: P is taken now
+e2e_toque p
+espera_cobra para pausa
 desde=$(agora_ns)
 kill -TERM "$JOGO_PID"
 espera_fim_ms "$LIMITE_MS" "$desde"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@ extern "C" const char *__lsan_default_suppressions() {
 }
 
 namespace apoio {
+
+bool sem_tela = false;
 
 namespace {
 
@@ -76,18 +79,30 @@ void libera_falsos() {
 
 void inicia_allegro() {
     if (iniciada) return;
-    if (allegro_init() != 0) {
-        std::fprintf(stderr, "allegro_init failed: the tests need an X display (run under xvfb-run)\n");
-        std::exit(1);
+    if (sem_tela) {
+        // No display, keyboard or timer: nothing of the X server this program could lose.
+        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+            std::fprintf(stderr, "install_allegro(SYSTEM_NONE) failed: %s\n", allegro_error);
+            std::exit(1);
+        }
+    } else {
+        if (allegro_init() != 0) {
+            std::fprintf(stderr, "allegro_init failed: the tests need an X display (run under xvfb-run)\n");
+            std::exit(1);
+        }
+        install_keyboard();
+        install_timer();
     }
-    install_keyboard();
-    install_timer();
     set_color_depth(8);
     iniciada = true;
 }
 
 void abre_janela() {
     if (janela) return;
+    if (sem_tela) {
+        std::fprintf(stderr, "abre_janela: this program is built to run without a display (sem_tela.cpp)\n");
+        std::exit(1);
+    }
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, vimba::LARGURA_TELA, vimba::ALTURA_TELA, 0, 0) != 0) {
         std::fprintf(stderr, "set_gfx_mode failed: %s\n", allegro_error);
         std::exit(1);

@@ -12,7 +12,12 @@ namespace apoio {
 
 using Ponto = std::pair<int, int>;
 
-// Starts the library once per test program: keyboard, timer, 8-bit colour (no window yet).
+// True in the programs that draw nothing, set before main by sem_tela.cpp, which they link: the
+// library runs on its null system driver, with no X display, keyboard or timer.
+extern bool sem_tela;
+
+// Starts the library once per test program: keyboard, timer, 8-bit colour (no window yet); in a
+// program built with sem_tela.cpp, the null system driver and 8-bit colour alone.
 // A GoogleTest environment calls it before the first test; calling it again does nothing.
 void inicia_allegro();
 

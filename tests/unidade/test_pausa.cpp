@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -17,14 +16,10 @@ namespace {
 
 const int SETAS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
 
-// The Windows build of these tests runs under Wine, whose window takes from a few to two hundred
-// milliseconds to show one frame: there the wall clock cannot tell a 5 ms wait from a 60 ms one,
-// so only the rules are checked.
-#ifdef _WIN32
-constexpr bool MEDE_ESPERAS = false;
-#else
-constexpr bool MEDE_ESPERAS = true;
-#endif
+// The waits the game asked for: rest() is wrapped in this program (tests/unidade/CMakeLists.txt),
+// so a frame's wait is read as asked, not guessed from the wall clock, which a busy machine (or
+// Wine's window, a few to two hundred milliseconds a frame) stretches past any bound.
+std::vector<unsigned> esperas;
 
 void solta_teclas() {
     key[KEY_P] = 0;
@@ -54,16 +49,16 @@ void campo_vazio() {
     vimba::portal = {500, 60};
 }
 
-// One frame of the game, timed in milliseconds.
-double quadro() {
+// One frame of the game: the wait it asked for at its end, in milliseconds (0 unless exactly one),
+// checked to have lasted at least that long.
+unsigned quadro() {
+    esperas.clear();
     auto t0 = std::chrono::steady_clock::now();
     vimba::jogar();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (esperas.size() != 1) return 0;
+    EXPECT_GE(ms, esperas[0] - 1.0) << "the frame did not wait";
+    return esperas[0];
 }
 
 // True when a segment (colour 20 in the stand-in data) is on the screen at the node's centre.
@@ -197,23 +192,18 @@ TEST_F(Pausa, NovaVidaPausaNoFimDoQuintoQuadro) {
     vimba::recomeca_jogo();
     vimba::milesimos = 5000;
     key[KEY_P] = 1;
-    std::vector<double> correndo;
     for (int i = 1; i <= 4; i++) {
         Ponto antes = apoio::posicoes().front();
-        correndo.push_back(quadro());
+        EXPECT_EQ(quadro(), unsigned(vimba::ESPERA_JOGO)) << "frame " << i;
         EXPECT_EQ(apoio::posicoes().front().first, antes.first + 20) << "frame " << i;
     }
     Ponto antes = apoio::posicoes().front();
-    double quinto = quadro();
+    // The fifth frame already rests the short wait.
+    EXPECT_EQ(quadro(), unsigned(vimba::ESPERA_RAPIDA));
     EXPECT_EQ(apoio::posicoes().front().first, antes.first + 20);
     EXPECT_EQ(vimba::ultimo->x, 20);
     key[KEY_P] = 0;
     EXPECT_EQ(vimba::pause(), SIM);
-    // The fifth frame already rested the short wait.
-    EXPECT_GE(*std::min_element(correndo.begin(), correndo.end()), 59.0);
-    if (MEDE_ESPERAS) {
-        EXPECT_LT(quinto, *std::min_element(correndo.begin(), correndo.end()) - 40.0);
-    }
     std::vector<Ponto> parada = apoio::posicoes();
     quadro();
     EXPECT_EQ(apoio::posicoes(), parada);
@@ -233,13 +223,13 @@ TEST_F(Pausa, SetaRetomaNaHoraEViraNoPassoSeguinte) {
     key[KEY_UP] = 1;
     simulate_keypress(KEY_UP << 8);
     vimba::milesimos = 310;
-    double ms = quadro();
+    unsigned ms = quadro();
     key[KEY_UP] = 0;
     EXPECT_EQ(vimba::pause(), NAO);
     EXPECT_EQ(apoio::posicoes().front(), Ponto(200, 180));
     EXPECT_EQ(apoio::posicoes()[1], Ponto(200, 200));
     EXPECT_FALSE(keypressed());
-    EXPECT_GE(ms, 59.0);
+    EXPECT_EQ(ms, unsigned(vimba::ESPERA_JOGO));
 }
 
 // Each case: a snake whose next step would change something; paused, nothing changes, yet every
@@ -270,13 +260,17 @@ TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
         ASSERT_EQ(vimba::pause(), SIM);
         key[KEY_P] = 0;
 
+        // Paused frames until the game's clock (a timer of its own, every second) has ticked
+        // once, within a deadline far beyond that second.
         install_int(vimba::tempo_jogo, 1000);
-        std::vector<double> pausados;
-        auto inicio = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - inicio < std::chrono::milliseconds(1200)) {
+        const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int pausados = 0;
+        while (vimba::tempo.load() < 8 && std::chrono::steady_clock::now() < prazo) {
             int y0 = vimba::y[0];
             clear_bitmap(screen);
-            pausados.push_back(quadro());
+            // A paused frame rests the short wait.
+            ASSERT_EQ(quadro(), unsigned(vimba::ESPERA_RAPIDA)) << "paused frame " << pausados;
+            pausados++;
             ASSERT_EQ(apoio::posicoes(), c.vimba);
             ASSERT_EQ(vimba::tamanho_vimba, 5);
             ASSERT_EQ(vimba::pontos, 3);
@@ -285,16 +279,14 @@ TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
             ASSERT_TRUE(segmento_na_tela(c.vimba.front()));
         }
         remove_int(vimba::tempo_jogo);
-        EXPECT_GE(vimba::tempo.load(), 8) << "the clock stood still while paused";
-        if (MEDE_ESPERAS) {
-            EXPECT_GT(pausados.size(), 10u);
-        }
+        EXPECT_GE(vimba::tempo.load(), 8) << "the clock stood still while paused (" << pausados << " frames)";
 
-        // P again, more than 200 ms later: the rules run in that very frame.
+        // P again, more than 200 ms later: the rules run in that very frame, which rests the
+        // running wait.
         t += 1000;
         vimba::milesimos = t;
         key[KEY_P] = 1;
-        double correndo = quadro();
+        EXPECT_EQ(quadro(), unsigned(vimba::ESPERA_JOGO));
         key[KEY_P] = 0;
         EXPECT_EQ(vimba::pause(), NAO);
         EXPECT_NE(apoio::posicoes(), c.vimba);
@@ -306,16 +298,17 @@ TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
             EXPECT_EQ(vimba::pontos, 0);
             EXPECT_EQ(vimba::tempo.load(), 0);
         }
-        // A paused frame rests 5 ms, a running one 60 ms, drawing alike.
-        EXPECT_GE(correndo, 59.0);
-        if (MEDE_ESPERAS) {
-            EXPECT_LT(mediana(pausados), correndo - 40.0) << "paused frames took " << mediana(pausados) << " ms";
-        }
         t += 1000;
     }
 }
 
 }  // namespace
+
+extern "C" void __real_rest(unsigned int ms);
+extern "C" void __wrap_rest(unsigned int ms) {
+    esperas.push_back(ms);
+    __real_rest(ms);
+}
 
 // The player turned away (focus lost, page hidden): the request pauses a running snake at the
 // next look, waits while the snake is in the entrance or in the portal, and is dropped by a game

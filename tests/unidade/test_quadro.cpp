@@ -7,8 +7,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The waits the game asked for: rest() is wrapped in this program (tests/unidade/CMakeLists.txt),
+// so the frame's wait is read as asked rather than guessed from the wall clock.
+std::vector<unsigned> esperas;
 
 using apoio::Ponto;
 constexpr int L = vimba::LARGURA_TELA;
@@ -256,7 +261,6 @@ TEST(Placar, TextosCoresELarguras) {
 // back to 0 once above 8000) shows whether it ran.
 TEST(Espera, SessentaEmJogoCincoEmTransito) {
     prepara();
-    using relogio = std::chrono::steady_clock;
     const struct {
         Ponto cabeca;
         bool transito;
@@ -265,17 +269,27 @@ TEST(Espera, SessentaEmJogoCincoEmTransito) {
         SCOPED_TRACE(testing::Message() << "head at " << c.cabeca.first << ", " << c.cabeca.second);
         apoio::monta_vimba({c.cabeca, {80, 100}});
         vimba::milesimos = 9000;
-        const auto antes = relogio::now();
+        esperas.clear();
+        const auto antes = std::chrono::steady_clock::now();
         vimba::atualiza();
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(relogio::now() - antes).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
+        // The wait as asked of rest(), and the frame lasting at least that long.
+        ASSERT_EQ(esperas.size(), 1u);
+        EXPECT_GE(ms, esperas[0] - 1.0) << "the frame did not wait";
         if (c.transito) {
-            EXPECT_LT(ms, 55);
+            EXPECT_EQ(esperas[0], unsigned(vimba::ESPERA_RAPIDA));
             EXPECT_EQ(vimba::milesimos.load(), 9000) << "pause is not consulted in transit";
         } else {
-            EXPECT_GE(ms, 60);
+            EXPECT_EQ(esperas[0], unsigned(vimba::ESPERA_JOGO));
             EXPECT_EQ(vimba::milesimos.load(), 0) << "pause is consulted";
         }
     }
 }
 
 }  // namespace
+
+extern "C" void __real_rest(unsigned int ms);
+extern "C" void __wrap_rest(unsigned int ms) {
+    esperas.push_back(ms);
+    __real_rest(ms);
+}

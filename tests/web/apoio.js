@@ -18,6 +18,10 @@
 //   grava_bmp(q, arquivo)           a 24-bit BMP of a picture (what the Linux checkers read)
 //   confere_tela(pagina)            the Linux arena check (confere_tela) on the canvas
 //   segura(pagina, tecla, ms)       holds a key (puppeteer's names: 'ArrowDown', 'Escape', 'p')
+//   toque(pagina, tecla)            a quick tap: down and up at once (the controls keep a tap
+//                                   shorter than a frame, so none can be misread as a hold)
+//   ate(condicao, s)                polls an async condition until it gives a value, up to s seconds;
+//                                   the value, or null
 //   segura_ate_fim(pagina, tecla)   holds a key, repeating as a browser does, until the run ends
 //   copia_site(nome)                a copy of the site folder in a scratch folder, to damage
 //   cores([dados])                  { segmento, portal, estrela }: Sets of the colours only they show
@@ -251,6 +255,19 @@ async function segura(pagina, tecla, ms) {
   await pagina.keyboard.press(tecla, { delay: ms });
 }
 
+async function toque(pagina, tecla) {
+  await pagina.keyboard.press(tecla);
+}
+
+async function ate(condicao, s = 10) {
+  const limite = Date.now() + s * 1000;
+  do {
+    const v = await condicao();
+    if (v) return v;
+  } while (Date.now() < limite);
+  return null;
+}
+
 // Holds a key down until the page says the run has ended (state "fim", up to s seconds), with
 // the repeated key-down events a browser sends for a held key every 33 ms, then releases it.
 async function segura_ate_fim(pagina, tecla, s = 30) {
@@ -316,6 +333,6 @@ module.exports = {
   cores, celulas, cobra,
   SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, abre_navegador, fecha_navegador,
   MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, pula,
-  nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, espera, copia_site,
+  nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, toque, ate, espera, copia_site,
   registro,
 };

@@ -58,28 +58,47 @@ a.teste(async () => {
   }
   if (texto === null || !/^\d+$/.test(texto) || +texto < 5) a.falha(`the record so far is not in IndexedDB: ${JSON.stringify(texto)}`);
   console.log(`hidden: the record so far stored (${texto})`);
-  const s1 = await som();
+  // The sound stopped: the count of frames mixed seen standing over 300 ms within 5 s, and
+  // still standing 600 ms later.
+  const s1 = await a.ate(async () => {
+    const antes = await som();
+    await a.espera(300);
+    return (await som()) === antes ? { antes } : null;
+  }, 5);
+  if (!s1) a.falha('the sound went on while hidden: frames still mixed after 5 s');
   await a.espera(600);
   const s2 = await som();
-  if (s2 !== s1) a.falha(`sound went on while hidden: ${s1} then ${s2} frames mixed`);
-  if (!(s1 > s0)) a.falha(`no sound mixed before the page was hidden (${s0}, ${s1})`);
+  if (s2 !== s1.antes) a.falha(`sound went on while hidden: ${s1.antes} then ${s2} frames mixed`);
+  if (!(s1.antes > s0)) a.falha(`no sound mixed before the page was hidden (${s0}, ${s1.antes})`);
 
   // Back: the game paused (the snake stays while time passes), the sound back.
   await pagina.bringToFront();
   await outra.close();
-  await a.espera(300);
-  const p1 = await cobra();
-  await a.espera(500);
-  const p2 = await cobra();
-  if (!p1.length || !iguais(p1, p2)) a.falha(`the run did not pause: the snake at ${p1.join(' ')}, then ${p2.join(' ')}`);
+  // Paused: two pictures 500 ms apart show the snake in the same cells (a running snake moves a
+  // cell every 60 ms), seen within 10 s.
+  let visto_por_ultimo = [];
+  const parada = await a.ate(async () => {
+    const p1 = await cobra();
+    await a.espera(500);
+    const p2 = await cobra();
+    visto_por_ultimo = [p1, p2];
+    return p1.length && iguais(p1, p2);
+  });
+  if (!parada) {
+    a.falha(`the run did not pause: the snake at ${visto_por_ultimo[0].join(' ')}, then ${visto_por_ultimo[1].join(' ')}`);
+  }
+  // The sound back: frames mixed again within 5 s.
   const s3 = await som();
-  await a.espera(600);
-  if (!((await som()) > s3)) a.falha('the sound did not come back with the page');
+  if (!(await a.ate(async () => { await a.espera(100); return (await som()) > s3; }, 5))) {
+    a.falha('the sound did not come back with the page');
+  }
 
-  // P resumes, as after the game's own pause.
-  await a.segura(pagina, 'p', 120);
-  await a.espera(300);
-  const m1 = await cobra();
-  await a.espera(300);
-  if (iguais(m1, await cobra())) a.falha('P did not resume the run');
+  // P resumes, as after the game's own pause: a tap, and the snake seen moving within 10 s.
+  await a.toque(pagina, 'p');
+  const anda = await a.ate(async () => {
+    const m1 = await cobra();
+    await a.espera(300);
+    return !iguais(m1, await cobra());
+  });
+  if (!anda) a.falha('P did not resume the run');
 });

@@ -52,8 +52,18 @@ a.teste(async () => {
     const q2 = await a.quadro(pagina);
     return { q1, q2, c1: a.cobra(q1, c), c2: a.cobra(q2, c) };
   };
-  // A press of P shorter than the 200 ms after which a held P toggles again.
-  const aperta_p = () => a.segura(pagina, 'p', 120);
+  // A tap of P: down and up at once, which the controls keep for a frame; a hold timed in Node
+  // could pass the 200 ms after which a held P toggles again.
+  const aperta_p = () => a.toque(pagina, 'p');
+  // Waits up to 10 s for two pictures showing the snake standing (same cells, not empty) or
+  // running; the pair, or null. `sumiu` is set when a picture showed no snake (out of sight).
+  let sumiu = false;
+  const espera_cobra = (para, ms = 400) => a.ate(async () => {
+    const d = await dois(ms);
+    if (!d.c1.length || !d.c2.length) sumiu = true;
+    const parada = d.c1.length > 0 && iguais(d.c1, d.c2);
+    return parada === para ? d : null;
+  });
 
   let virou = false;
   let motivo = '';
@@ -69,10 +79,8 @@ a.teste(async () => {
 
     // P: the snake stays in its cells while the stars go on scrolling.
     await aperta_p();
-    const parada = await dois();
-    if (!parada.c1.length || !iguais(parada.c1, parada.c2)) {
-      a.falha(`P did not pause the game: the snake at ${texto(parada.c1)}, then at ${texto(parada.c2)}`);
-    }
+    const parada = await espera_cobra(true);
+    if (!parada) a.falha('P did not pause the game: the snake was not seen standing within 10 s');
     const movidas = estrelas_movidas(parada.q1, parada.q2, c);
     if (movidas <= 100) a.falha(`the stars stood still while paused (${movidas} pixels changed)`);
 
@@ -82,22 +90,32 @@ a.teste(async () => {
     const perto = (x, y) => portal.some(([px, py]) => Math.abs(px - x) <= 2 && Math.abs(py - y) <= 2);
     let livre = onde && onde.r <= 17;
     for (let k = 1; livre && k <= 5; k++) livre = !perto(onde.c1, onde.r + k);
+    // A try is spoilt, and another made (five in all, each counted), only where the field is in
+    // the way: no clear stretch below the head, or the snake gone into a portal. A lost key fails.
     if (!livre) {
       motivo = `no clear stretch below the head (${texto(parada.c1)})`;
+      console.log(`try ${tentativa} spoilt: ${motivo}`);
       await aperta_p();
+      if (!(await espera_cobra(false))) a.falha('P did not resume the game');
       continue;
     }
 
-    // Down ends the pause and turns the head; P right after it stops the snake again.
-    await a.segura(pagina, 'ArrowDown', 100);
-    await a.espera(60);
+    // Down ends the pause and turns the head; P soon after stops the snake again (taps).
+    await a.toque(pagina, 'ArrowDown');
+    await a.espera(150);
     await aperta_p();
-    const virada = await dois(300);
-    if (iguais(virada.c1, parada.c1)) a.falha('Down did not resume the game');
-    if (!iguais(virada.c1, virada.c2)) {
-      motivo = `the snake was not seen stopped after Down and P: ${texto(virada.c1)}, then ${texto(virada.c2)}`;
+    sumiu = false;
+    const virada = await espera_cobra(true, 300);
+    if (!virada) a.falha('the snake was not seen stopped within 10 s of Down and P: a key was lost');
+    if (sumiu) {
+      // Into a portal: P is kept through the transit and stops the snake once it is out.
+      motivo = 'the snake went out of sight after Down';
+      console.log(`try ${tentativa} spoilt: ${motivo}`);
+      await aperta_p();
+      if (!(await espera_cobra(false))) a.falha('P did not resume the game');
       continue;
     }
+    if (iguais(virada.c1, parada.c1)) a.falha('Down did not resume the game');
     // Three or more cells in the head's column, reaching at least two rows below the old row.
     const coluna = virada.c1.filter(([x, y]) => x === onde.c1 && y >= onde.r);
     if (coluna.length < 3 || !coluna.some(([, y]) => y >= onde.r + 2)) {
@@ -109,8 +127,7 @@ a.teste(async () => {
 
     // P resumes: the snake moves on.
     await aperta_p();
-    const de_novo = await dois(300);
-    if (iguais(de_novo.c1, de_novo.c2)) a.falha(`P did not resume the game: the snake stays at ${texto(de_novo.c1)}`);
+    if (!(await espera_cobra(false, 300))) a.falha(`P did not resume the game: the snake stays at ${texto(virada.c1)}`);
   }
   if (!virou) a.falha(`five tries and no turn seen; the last: ${motivo}`);
 
