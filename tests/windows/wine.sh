@@ -5,7 +5,9 @@
 #   wine_prepara        scratch folder $PASTA and prefix $WINEPREFIX (exported, Wine kept quiet)
 #   wine_roda ARGS...   runs a Windows program in the background ($WINE_PID)
 #   wine_espera [S]     waits up to S seconds for it to end; $STATUS is its exit status
-#   falha TEXTO         reports a failure and ends the test
+#   falha TEXTO         reports a failure and ends the test, with the game's output ($PASTA/saida.txt,
+#                       where the test keeps it) and a screenshot of its window ($JANELA, where
+#                       there is one); the scratch folder is kept for a look
 set -uo pipefail
 
 : "${VIMBA_WINDOWS_BUILD:?}"
@@ -18,16 +20,28 @@ MODELO_PREFIXO=$VIMBA_WINDOWS_BUILD/wine-prefixo
 PASTA=""
 WINE_PID=""
 STATUS=""
+JANELA=""
+FALHOU=""
 
 falha() {
   echo "FALHA: $*" >&2
+  FALHOU=1
+  [ -n "$PASTA" ] && [ -d "$PASTA" ] || exit 1
+  if [ -n "$JANELA" ] && timeout 10 import -window "$JANELA" "$PASTA/falha.png" 2>/dev/null; then
+    echo "screenshot at the failure: $PASTA/falha.png" >&2
+  fi
+  if [ -s "$PASTA/saida.txt" ]; then
+    echo "the game's output ($PASTA/saida.txt):" >&2
+    tail -n 30 "$PASTA/saida.txt" | sed 's/^/  | /' >&2
+  fi
+  echo "scratch folder kept: $PASTA" >&2
   exit 1
 }
 
 wine_limpa() {
   [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
   [ -n "$WINE_PID" ] && wait "$WINE_PID" 2>/dev/null
-  [ -n "$PASTA" ] && [ -z "${VIMBA_MANTEM:-}" ] && rm -rf "$PASTA"
+  [ -n "$PASTA" ] && [ -z "${VIMBA_MANTEM:-}$FALHOU" ] && rm -rf "$PASTA"
 }
 trap wine_limpa EXIT
 trap 'exit 1' INT TERM
