@@ -32,6 +32,7 @@ roda_web() {
       echo "$saida"
       return 0
     fi
+    echo "bench_quadro.js: try $tentativa failed its start-up check" >&2
   done
   echo "bench_quadro.js failed six times" >&2
   return 1

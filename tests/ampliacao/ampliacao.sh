@@ -31,8 +31,10 @@ trap amp_limpa EXIT
 amp_desktop() {
   local numero i
   numero=$(mktemp "${TMPDIR:-/tmp}/vimba-xvfb-XXXXXX")
-  # Xvfb picks a free display itself and writes its number once it accepts clients.
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${LARGURA_DESKTOP}x${ALTURA_DESKTOP}x24" 3>"$numero" 2>/dev/null &
+  # Xvfb picks a free display itself and writes its number once it accepts clients. -noreset:
+  # without it the server resets each time its last client leaves (the polls below, before
+  # openbox is in), and a client connecting just then dies.
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${LARGURA_DESKTOP}x${ALTURA_DESKTOP}x24" 3>"$numero" 2>/dev/null &
   XVFB_PID=$!
   for i in $(seq 1 100); do
     [ -s "$numero" ] && break

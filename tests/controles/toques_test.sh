@@ -21,9 +21,13 @@ echo "ok: six taps of the zoom keys, six changes"
 espera_cobra anda correndo   # and the screen's changes did not pause the run
 
 for vez in 1 2; do
-  pronta
-  toque p
-  espera_cobra para pausa$vez
+  # A try the busy machine spoilt (the tap after the run pronta saw: pausa_com_p) is made again,
+  # five in all, each counted.
+  for tentativa in 1 2 3 4 5; do
+    pronta
+    pausa_com_p "pausa$vez-$tentativa" && break
+    [ "$tentativa" = 5 ] && falha "pause $vez: five tries spoilt"
+  done
   toque p
   espera_cobra anda retomada$vez
 done
@@ -31,13 +35,12 @@ echo "ok: four taps of P, four toggles"
 
 # S ends the pause and, from the key buffer, turns the head down in the first step; P soon after
 # stops it again. The turn shows as cells below the row the snake stood in, in its head's column
-# (the last column of that row). A snake that goes into the portal below (and is not seen) spoils
-# a try; five are given.
+# (the last column of that row). A snake that goes into the portal below (and is not seen), or a
+# tap of P after the run pronta saw (pausa_com_p), spoils a try; five are given, each counted.
 virou=""
 for vez in 1 2 3 4 5; do
   pronta
-  toque p
-  espera_cobra para antes$vez
+  pausa_com_p "antes$vez" || continue
   read -r c0 r0 < <(sort -k2,2n -k1,1n "$PASTA/antes$vez.txt" | awk 'NR == 1 { r = $2 } $2 == r { c = $1 } END { print c, r }')
   xdotool keydown s sleep 0.005 keyup s sleep 0.2 keydown p sleep 0.005 keyup p
   if parada depois$vez; then

@@ -7,7 +7,9 @@
 #                          (left in $PASTA/NOME.txt)
 #   espera_cobra para|anda NOME   waits up to 10 s for the snake to be seen standing or running
 #   pronta                 waits until the snake runs right along one row, whole on the field, with
-#                          free way ahead: a pause asked now is taken
+#                          free way ahead: a pause asked now is taken ($PRONTA_COLUNA: its head's column)
+#   pausa_com_p NOME       after pronta: taps P and waits for the snake seen standing; false when the
+#                          tap came too late for that run (see below)
 
 # Colours as a screenshot shows them, taken from the data file: the segment's own colours (those
 # no other image, text or star uses) and the portal's.
@@ -66,11 +68,37 @@ pronta() {
                                                END { if (n >= 5 && !fora) print r, c }')
     [ -n "$linha" ] || continue
     read -r r c <<<"$linha"
+    PRONTA_COLUNA=$c
     celulas "$PASTA/pronta.png" "$PASTA/cores/portal.cores" 0 |
       awk -v r="$r" -v c="$c" '$2 >= r - 2 && $2 <= r + 2 && $1 >= c && $1 <= c + 6 { perto = 1 } END { exit perto }' &&
       return 0
   done
   falha "the snake was never seen running free on the field"
+}
+
+# Taps P once pronta has seen the snake free, and waits up to 10 s for it seen standing (shots
+# named after NOME). The snake has about a second to the wall; a busy machine can take longer
+# than that between pronta's shot and the tap, and a tap that lands in the next run's first frames
+# is refused, as it should be (P does nothing while the tail is in the entrance). So when the
+# first shot after the tap shows the snake set back (its head left of where pronta saw it: a new
+# run, or a portal), the try is spoilt: the function says so and is false, and the caller tries
+# again, counting. A snake still running on in the same run fails the test: the tap was lost.
+pausa_com_p() {
+  local nome=$1 prazo=$((SECONDS + 10)) primeira=1 cabeca
+  e2e_toque p
+  while [ "$SECONDS" -lt "$prazo" ]; do
+    parada "$nome" && return 0
+    if [ -n "$primeira" ]; then
+      primeira=""
+      cabeca=$(awk 'NR == 1 || $1 > c { c = $1 } END { print c + 0 }' "$PASTA/$nome.txt")
+      if [ ! -s "$PASTA/$nome.txt" ] || [ "$cabeca" -lt "$PRONTA_COLUNA" ]; then
+        echo "$nome: the tap came after the run pronta saw (head at column $PRONTA_COLUNA, then ${cabeca:-out of sight}): spoilt"
+        espera_cobra anda "$nome-segue"
+        return 1
+      fi
+    fi
+  done
+  falha "$nome: P did not pause the game (the snake ran on from column $PRONTA_COLUNA)"
 }
 
 # Waits up to 10 s for the snake to be seen standing (para) or running (anda); the shots are named

@@ -19,12 +19,11 @@ estrelas_movidas() {
 
 # A tap of P (the controls keep a tap shorter than a frame), then a wait of up to 10 s for the
 # game to be seen frozen: two shots 400 ms apart with the snake in the same cells, and the stars
-# moved between them. One tap: a P the game loses fails the test. Leaves the snake's cells in
-# $PASTA/parada.txt.
+# moved between them (pausa_com_p, cobra.sh: a P the game loses fails the test; false when the
+# tap came after the run it was meant for). Leaves the snake's cells in $PASTA/parada.txt.
 pausa_e_confere() {
   local nome=$1 movidas
-  e2e_toque p
-  espera_cobra para "$nome"
+  pausa_com_p "$nome" || return 1
   cp "$PASTA/$nome.txt" "$PASTA/parada.txt"
   movidas=$(estrelas_movidas "$PASTA/${nome}_a.png" "$PASTA/${nome}_b.png")
   [ "${movidas%.*}" -gt 100 ] || falha "$nome: the stars stood still while paused ($movidas pixels changed)"
@@ -56,8 +55,9 @@ e2e_inicia
 e2e_espera_cores
 
 # A try is spoilt, and another made (five in all, each counted in the output), only where the
-# field is in the way: no clear stretch ahead of the head (a portal beside the row), or the snake
-# gone out of sight (into a portal) before it was seen stopped. A key the game loses fails.
+# field is in the way: no clear stretch ahead of the head (a portal beside the row), the snake
+# gone out of sight (into a portal) before it was seen stopped, or its run over before the tap
+# of P came (pausa_com_p). A key the game loses fails.
 virou="" motivo=""
 for tentativa in 1 2 3 4 5; do
   # Wait for the snake to run right along one row, whole and in the open, its head a little
@@ -71,7 +71,12 @@ for tentativa in 1 2 3 4 5; do
   done
   [ -n "$linha" ] || falha "the snake was never seen running along a row"
 
-  pausa_e_confere "pausa$tentativa"
+  PRONTA_COLUNA=${linha##* }
+  if ! pausa_e_confere "pausa$tentativa"; then
+    motivo="the tap of P came after the run it was meant for"
+    echo "try $tentativa spoilt: $motivo"
+    continue
+  fi
   r0="" c0="" c1=""
   read -r r0 c0 c1 < <(em_linha 1 30 <"$PASTA/parada.txt")
   # Turn where the head has five free cells ahead: no wall, no portal. Else resume and retry.

@@ -104,9 +104,14 @@ prepara_cores
 printf '3\n' >"$PASTA/vimba.hi"
 e2e_inicia
 e2e_espera_cores
-pronta   # the snake whole on the field with free way ahead: P is taken now
-e2e_toque p
-espera_cobra para pausa
+# The snake whole on the field with free way ahead, then P: a try the busy machine spoilt
+# (pausa_com_p) is made again, five in all, each counted.
+for tentativa in 1 2 3 4 5; do
+  pronta
+  pausa_com_p "pausa$tentativa" && break
+  [ "$tentativa" = 5 ] && falha "$momento: five tries spoilt"
+done
+echo "$momento: paused at try $tentativa"
 desde=$(agora_ns)
 kill -TERM "$JOGO_PID"
 espera_fim_ms "$LIMITE_MS" "$desde"

@@ -48,7 +48,7 @@ const espera = (ms) => new Promise((r) => setTimeout(r, ms));
 // Starts Xvfb on the first free display (it writes the number it took); { pid, display }.
 function inicia_xvfb(registra) {
   return new Promise((ok, erro) => {
-    const x = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    const x = spawn('Xvfb', ['-displayfd', '1', '-noreset', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
       { stdio: ['ignore', 'pipe', 'ignore'], detached: true });
     registra(x.pid);
     let saida = '';
