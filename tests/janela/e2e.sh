@@ -61,8 +61,14 @@ e2e_termina() {
   JOGO_PID=""
 }
 
+# The keys the tests hold down (e2e_segura, or keydown until the game ends). The shared display
+# runs with -noreset, so a key left down by a test that stopped mid-hold would stay down for the
+# tests after it: every test lets them go as it ends.
+E2E_TECLAS_SEGURADAS=(Escape p m Left Right Up Down)
+
 e2e_limpa() {
   e2e_termina
+  [ -n "${DISPLAY:-}" ] && xdotool keyup "${E2E_TECLAS_SEGURADAS[@]}" >/dev/null 2>&1
   [ -n "${PASTA:-}" ] && [ -z "${VIMBA_MANTEM:-}$FALHOU" ] && rm -rf "$PASTA"
 }
 trap e2e_limpa EXIT
