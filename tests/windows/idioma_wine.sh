@@ -10,7 +10,7 @@ EXE=$VIMBA_WINDOWS_BUILD/vimba.exe
 [ -x "$FECHA" ] || falha "fecha_janela is not built"
 
 echo "-- the version resource"
-versao=$(wrestool -x --raw -t 16 "$EXE" | iconv -f UTF-16LE -t UTF-8 -c | tr -c '[:print:]' '|')
+versao=$(wrestool -x --raw -t 16 "$EXE" | iconv -f UTF-16LE -t UTF-8 -c | tr '\000-\037' '|')
 for texto in "040904B0" "041604B0" "FileVersion||1.0.0" "ProductName||Space Vimba" \
              "Space Vimba, an arcade snake game set in space" "Space Vimba, jogo de cobrinha arcade no espaço" \
              "Os desenvolvedores do Space Vimba"; do
