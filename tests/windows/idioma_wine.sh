@@ -35,7 +35,7 @@ mensagem() { sed -n 's/^.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$PASTA/sa
 
 # Starts vimba.exe under the locale $1 (Wine's user language) in the background.
 inicia() {
-  (cd "$JOGO" && LC_ALL=$1 WINEDEBUG=-all,trace+msgbox exec wine vimba.exe) >"$PASTA/saida.txt" 2>&1 &
+  (cd "$JOGO" && export LC_ALL=$1 2>/dev/null && WINEDEBUG=-all,trace+msgbox exec wine vimba.exe) >"$PASTA/saida.txt" 2>&1 &
   WINE_PID=$!
 }
 
@@ -67,8 +67,10 @@ dispensa() {
   local i caixa=""
   for i in $(seq 1 300); do
     if [ -n "$(mensagem)" ]; then
+      # Not the game's window, nor the small one the library leaves behind it.
       for j in $(janelas); do
-        [ "$j" != "${JANELA:-}" ] && [ "$(tamanho "$j")" != 640x480 ] && caixa=$j
+        t=$(tamanho "$j")
+        [ "$j" != "${JANELA:-}" ] && [ -n "$t" ] && [ "$t" != 640x480 ] && [ "${t#*x}" -ge 40 ] && caixa=$j
       done
     fi
     [ -n "$caixa" ] && break
