@@ -70,7 +70,8 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
 };
 
 // The language a name such as "pt_BR.UTF-8", "en-GB" or "de" speaks: PORTUGUES or INGLES for "pt"
-// and "en" (alone or followed by a territory, code set or modifier), -1 for any other.
+// and "en" (alone, or followed by a territory, code set or modifier, or by the next entry of a
+// LANGUAGE list), -1 for any other.
 static int idioma_do_nome(const char *nome) {
     static const struct {
         const char *prefixo;
@@ -79,7 +80,7 @@ static int idioma_do_nome(const char *nome) {
     for (const auto &n : NOMES) {
         if (std::strncmp(nome, n.prefixo, 2) != 0) continue;
         const char resto = nome[2];
-        if (resto == '\0' || resto == '_' || resto == '-' || resto == '.' || resto == '@') return n.idioma;
+        if (resto == '\0' || resto == ':' || resto == '_' || resto == '-' || resto == '.' || resto == '@') return n.idioma;
     }
     return -1;
 }
@@ -118,13 +119,14 @@ int idioma_do_ambiente(const char *(*le)(const char *nome)) {
 constexpr int NOMES_IDIOMAS_MAX = 512;  // room for the user's list of UI languages, characters
 
 // The language of the user's preferred UI languages, in their order: the first Portuguese or
-// English one; another language alone gives English. Called by idioma_do_sistema.
+// English one; another language alone gives English. Called by escolhe_idioma.
 static int idioma_do_windows() {
     WCHAR nomes[NOMES_IDIOMAS_MAX];
     ULONG quantos = 0, tamanho = NOMES_IDIOMAS_MAX;
     if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &quantos, nomes, &tamanho)) {
         for (const WCHAR *p = nomes; *p != L'\0'; p += wcslen(p) + 1) {
-            char nome[3] = {static_cast<char>(p[0]), p[0] ? static_cast<char>(p[1]) : '\0', '\0'};
+            char nome[4] = {};  // enough of the name ("pt-BR") to tell its language, in ASCII
+            for (int k = 0; k < 3 && p[k] != L'\0'; k++) nome[k] = p[k] < 0x80 ? static_cast<char>(p[k]) : '?';
             const int i = idioma_do_nome(nome);
             if (i >= 0) return i;
         }

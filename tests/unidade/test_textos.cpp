@@ -46,6 +46,8 @@ TEST(Idioma, DoAmbiente) {
         {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "de:pt"}}, pt},
         {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "de:fr"}}, en},
         {{{"LANG", "pt_BR.UTF-8"}, {"LANGUAGE", "en_GB:pt_BR"}}, en},
+        {{{"LANG", "pt_BR.UTF-8"}, {"LANGUAGE", "en:pt"}}, en},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "pt"}}, pt},
         {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", ":pt_BR"}}, pt},
         {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "en"}}, pt},  // gettext ignores LANGUAGE under C
         {{{"LANGUAGE", "en"}}, pt},
