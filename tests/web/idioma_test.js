@@ -49,20 +49,24 @@ a.teste(async () => {
     // The sound button once the game has told its state: the words, and an icon from the page's
     // files that has loaded (no emoji left in the label).
     await pagina.waitForFunction(() => !document.getElementById('som').hidden, { timeout: 30000, polling: 50 });
-    const som = await pagina.waitForFunction(() => {
+    await pagina.waitForFunction(() => {
+      const i = document.querySelector('#som img');
+      return !!(i && i.complete && i.naturalWidth > 0);
+    }, { timeout: 30000, polling: 50 });
+    const som = await pagina.evaluate(() => {
       const b = document.getElementById('som');
       const i = b.querySelector('img');
-      return i && i.complete && i.naturalWidth > 0 &&
-        { texto: b.textContent, icone: i.getAttribute('src'), alt: i.getAttribute('alt') };
-    }, { timeout: 30000, polling: 50 }).then((h) => h.jsonValue());
+      return { texto: b.textContent, icone: i.getAttribute('src'), alt: i.getAttribute('alt') };
+    });
     if (som.texto !== e.som || som.icone !== 'som-ligado.svg' || som.alt !== '') {
       a.falha(`${onde}: sound button ${JSON.stringify(som)}`);
     }
     // The manifest in the page's language, linked once the downloads are in.
-    const manifesto = await pagina.waitForFunction(() => {
+    await pagina.waitForFunction(() => !!document.querySelector('link[rel=manifest]'), { timeout: 60000, polling: 100 });
+    const manifesto = await pagina.evaluate(() => {
       const l = document.querySelector('link[rel=manifest]');
-      return l && fetch(l.href).then((r) => r.json()).then((m) => ({ href: l.getAttribute('href'), lang: m.lang }));
-    }, { timeout: 60000, polling: 100 }).then((h) => h.jsonValue());
+      return fetch(l.href).then((r) => r.json()).then((m) => ({ href: l.getAttribute('href'), lang: m.lang }));
+    });
     if (manifesto.href !== e.manifesto || manifesto.lang !== e.lang) a.falha(`${onde}: manifest ${JSON.stringify(manifesto)}`);
 
     // The game's end message in the page's language.
