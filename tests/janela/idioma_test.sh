@@ -2,7 +2,7 @@
 # played run, in English and in Portuguese, each exactly the game's text.
 source "$(dirname "$0")/e2e.sh"
 
-# Runs the game with only the given language variables (the others unset); $@ is env's list.
+# env's options that take every language variable away; each run then sets its own.
 sem_idioma=(-u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE)
 
 echo "-- --help and a bad option"

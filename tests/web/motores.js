@@ -6,6 +6,7 @@
 //   falta()                why the engine cannot run here (its browser missing), or null
 //   abre(perfil, registra) the browser on that profile folder; registra(pid) gets each process group
 //   PERFIL_EFEMERO         why storage does not outlive the browser in this engine, or null
+//   lingua()               the browser's language(s) to launch with: VIMBA_LINGUA, else pt-BR
 'use strict';
 const fs = require('fs');
 
