@@ -373,16 +373,16 @@ bool confere_lista(Leitor &l, int nivel) {
 // What each object of the game must be: its datafile type, and how a message names it.
 struct Esperado {
     int tipo;
-    const char *nome;
+    Texto nome;
 };
-const Esperado SOM = {DAT_SAMPLE, "um som (SAMP)"};
-const Esperado IMAGEM = {DAT_BITMAP, "uma imagem (BMP)"};
+const Esperado SOM = {DAT_SAMPLE, TX_UM_SOM};
+const Esperado IMAGEM = {DAT_BITMAP, TX_UMA_IMAGEM};
 const Esperado ESPERADOS[NUM_OBJETOS] = {
     SOM,                                    // SOM_COMER
     IMAGEM, IMAGEM, IMAGEM, IMAGEM, IMAGEM, // BMP_MURO .. BMP_PORTAL
     SOM, SOM,                               // SOM_MURO, SOM_MORDIDA
-    {DAT_MIDI, "uma musica (MIDI)"},        // MUSICA
-    {DAT_PALETTE, "uma paleta (PAL)"},      // PALETA
+    {DAT_MIDI, TX_UMA_MUSICA},               // MUSICA
+    {DAT_PALETTE, TX_UMA_PALETA},           // PALETA
     SOM,                                    // SOM_PORTAL
 };
 
@@ -427,37 +427,30 @@ bool confere_objetos(DATAFILE *d, char *erro, int tamanho_erro) {
     int quantos = 0;
     while (quantos < NUM_OBJETOS && d[quantos].type != DAT_END) quantos++;
     if (quantos < NUM_OBJETOS) {
-        std::snprintf(erro, tamanho_erro, "O arquivo \"vimba.dat\" tem %d objetos; o jogo precisa de %d.   ",
-                      quantos, NUM_OBJETOS);
+        std::snprintf(erro, tamanho_erro, texto(TX_DADOS_POUCOS), quantos, NUM_OBJETOS);
         return false;
     }
     for (int i = 0; i < NUM_OBJETOS; i++) {
         if (d[i].type != ESPERADOS[i].tipo || d[i].dat == nullptr) {
-            std::snprintf(erro, tamanho_erro, "O objeto %d do arquivo \"vimba.dat\" deveria ser %s.   ", i,
-                          ESPERADOS[i].nome);
+            std::snprintf(erro, tamanho_erro, texto(TX_DADOS_TIPO), i, texto(ESPERADOS[i].nome));
             return false;
         }
     }
     BITMAP *muro = static_cast<BITMAP *>(d[BMP_MURO].dat);
     if (muro->w < 1 || muro->h < 1 || muro->w >= MURO_MAX_LARGURA || muro->h >= MURO_MAX_ALTURA) {
-        std::snprintf(erro, tamanho_erro,
-                      "O muro do arquivo \"vimba.dat\" mede %d x %d; precisa ter de 1 x 1 a %d x %d.   ", muro->w,
-                      muro->h, MURO_MAX_LARGURA - 1, MURO_MAX_ALTURA - 1);
+        std::snprintf(erro, tamanho_erro, texto(TX_DADOS_MURO), muro->w, muro->h, MURO_MAX_LARGURA - 1, MURO_MAX_ALTURA - 1);
         return false;
     }
     for (int i : {BMP_SEGMENTO, BMP_PORTAL}) {
         BITMAP *b = static_cast<BITMAP *>(d[i].dat);
         if (b->w > GIRADA_MAX || b->h > GIRADA_MAX) {
-            std::snprintf(erro, tamanho_erro,
-                          "A imagem %d do arquivo \"vimba.dat\" mede %d x %d; o jogo gira imagens de ate %d x %d.   ",
-                          i, b->w, b->h, GIRADA_MAX, GIRADA_MAX);
+            std::snprintf(erro, tamanho_erro, texto(TX_DADOS_GIRADA), i, b->w, b->h, GIRADA_MAX, GIRADA_MAX);
             return false;
         }
     }
     BITMAP *seg = static_cast<BITMAP *>(d[BMP_SEGMENTO].dat);
     if (seg->w < 1) {
-        std::snprintf(erro, tamanho_erro, "O segmento do arquivo \"vimba.dat\" tem largura %d; precisa de 1 ou mais.   ",
-                      seg->w);
+        std::snprintf(erro, tamanho_erro, texto(TX_DADOS_SEGMENTO), seg->w);
         return false;
     }
     return true;

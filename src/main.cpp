@@ -3,6 +3,7 @@
 
 // Reads the command line and runs the game; the library's END_OF_MAIN supplies WinMain on Windows.
 int main(int argc, char *argv[]) {
+    vimba::escolhe_idioma();
     const int status = vimba::le_opcoes(argc, argv);
     if (status != vimba::JOGAR) return status;
     vimba::inicializa_allegro();

@@ -40,12 +40,9 @@ std::atomic<int> recorde_guardado{0};
 static_assert(std::atomic<int>::is_always_lock_free, "sair is written by a signal handler");
 
 static const char NOME_DADOS[] = "vimba.dat";
-static const char MSG_SEM_DADOS[] = "O arquivo \"vimba.dat\" nao foi encontrado.   ";
-static const char MSG_RECORDE[] = "Voce quebrou um novo recorde !!  \n\n O tamanho maximo agora e'  %d.   ";
-static const char MSG_FIM[] = "Seu recorde nessa partida foi  %d.  \n\n    O tamanho maximo e'  %d.   ";
 
 // The score line.
-constexpr int LINHA_PLACAR = 30;     // y of its four texts, pixels
+constexpr int LINHA_PLACAR = 30;     // y of its four texts (at X_PLACAR), pixels
 constexpr int COR_RECORDE = 25;      // palette index of "Tamanho maximo"
 constexpr int COR_TAMANHO = 35;      //   of "Tamanho atual"
 constexpr int COR_PONTOS = 45;       //   of "Pontos"
@@ -210,7 +207,7 @@ void inicializa_allegro() {
     allegro_icon = vimba_icone;
 #endif
     prepara_janela();
-    if (inicia_biblioteca() != 0) sem_tela("nao foi possivel iniciar a biblioteca grafica (ha uma tela X?)");
+    if (inicia_biblioteca() != 0) sem_tela(texto(TX_SEM_BIBLIOTECA));
     install_keyboard();
     install_timer();
     // The screen the player chose last (or asked for on the command line), the plain 640 x 480
@@ -223,7 +220,7 @@ void inicializa_allegro() {
     if (zoom > zoom_maximo()) zoom = zoom_maximo();
     set_color_depth(8);
     if (!abre_tela(zoom, tela_cheia) && !abre_tela(1, false))
-        sem_tela("nao foi possivel abrir a janela de 640 x 480 em 256 cores");
+        sem_tela(texto(TX_SEM_JANELA));
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     buffer = create_bitmap(LARGURA_TELA, ALTURA_TELA);
     for (BITMAP *&camada : fundo) {
@@ -233,9 +230,9 @@ void inicializa_allegro() {
     clear_bitmap(buffer);
     clear_bitmap(screen);
 
-    if (!confere_arquivo(NOME_DADOS)) dados_inutilizaveis(MSG_SEM_DADOS);
+    if (!confere_arquivo(NOME_DADOS)) dados_inutilizaveis(texto(TX_SEM_DADOS));
     arquivo = load_datafile(NOME_DADOS);
-    if (arquivo == nullptr) dados_inutilizaveis(MSG_SEM_DADOS);
+    if (arquivo == nullptr) dados_inutilizaveis(texto(TX_SEM_DADOS));
     char erro[256];
     if (!confere_objetos(arquivo, erro, sizeof erro)) dados_inutilizaveis(erro);
 
@@ -260,9 +257,9 @@ void finaliza() {
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     if (!fim_pelo_sistema()) {
         if (tamanho_execucao == maximo_pontos)
-            allegro_message(MSG_RECORDE, maximo_pontos);
+            allegro_message(texto(TX_MSG_RECORDE), maximo_pontos);
         else
-            allegro_message(MSG_FIM, tamanho_execucao, maximo_pontos);
+            allegro_message(texto(TX_MSG_FIM), tamanho_execucao, maximo_pontos);
     }
     allegro_exit();
 }
@@ -308,10 +305,10 @@ void atualiza() {
     stretch_sprite(buffer, imagem(BMP_FUNDO), w, h, LARGURA_TELA - w, ALTURA_TELA - h);
 
     const int segundos = tempo.load(std::memory_order_relaxed);
-    placar(40, COR_RECORDE, "Tamanho maximo : %3d", maximo_pontos);
-    placar(220, COR_TAMANHO, "Tamanho atual : %2d", tamanho_vimba);
-    placar(390, COR_PONTOS, "Pontos : %2d", pontos);
-    placar(500, COR_TEMPO, "Tempo : %02d:%02d", segundos / 60, segundos % 60);
+    placar(X_PLACAR[0], COR_RECORDE, texto(TX_PLACAR_RECORDE), maximo_pontos);
+    placar(X_PLACAR[1], COR_TAMANHO, texto(TX_PLACAR_TAMANHO), tamanho_vimba);
+    placar(X_PLACAR[2], COR_PONTOS, texto(TX_PLACAR_PONTOS), pontos);
+    placar(X_PLACAR[3], COR_TEMPO, texto(TX_PLACAR_TEMPO), segundos / 60, segundos % 60);
 
     for (int i = 0; i < 2; i++) {
         draw_sprite(buffer, fundo[i], 0, y[i]);

@@ -34,13 +34,6 @@ static const char CHAVE_CHEIA[] = "tela_cheia";
 static const char SECAO_SOM[] = "som";
 static const char CHAVE_MUDO[] = "mudo";
 static const char TITULO_JANELA[] = "Space Vimba";
-static const char USO[] =
-    "uso: vimba [--zoom N]\n"
-    "  --zoom N   janela N vezes maior nesta partida (N de 1 a 4)\n"
-    "Teclas: + e - (ou F10 e F9) mudam o zoom da janela;\n"
-    "        F11 ou Alt+Enter: tela cheia e de volta a janela;\n"
-    "        setas ou W, A, S, D guiam; P pausa; M liga e desliga o som; Esc sai.\n"
-    "        Controle: direcional e alavanca guiam, A ou Start pausa, Back segurado sai.\n";
 
 #if defined(ALLEGRO_WEB)
 // In the browser the page scales the canvas to the window and has its own full-screen button;
@@ -75,7 +68,7 @@ int le_opcoes(int argc, char **argv) {
         const char *a = argv[i];
         const char *valor = nullptr;
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
-            std::fputs(USO, stdout);
+            std::fputs(texto(TX_USO), stdout);
             return 0;
         }
         if (std::strcmp(a, "--zoom") == 0) {
@@ -83,12 +76,12 @@ int le_opcoes(int argc, char **argv) {
         } else if (std::strncmp(a, "--zoom=", 7) == 0) {
             valor = a + 7;
         } else {
-            std::fprintf(stderr, "vimba: opcao desconhecida: %s\n%s", a, USO);
+            std::fprintf(stderr, texto(TX_OPCAO_DESCONHECIDA), a, texto(TX_USO));
             return STATUS_USO;
         }
         // One digit from 1 to 4 and nothing else.
         if (valor == nullptr || valor[0] < '1' || valor[0] > '0' + ZOOM_MAXIMO || valor[1] != '\0') {
-            std::fprintf(stderr, "vimba: --zoom pede um numero de 1 a %d\n%s", ZOOM_MAXIMO, USO);
+            std::fprintf(stderr, texto(TX_ZOOM_INVALIDO), ZOOM_MAXIMO, texto(TX_USO));
             return STATUS_USO;
         }
         zoom_pedido = valor[0] - '0';

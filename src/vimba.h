@@ -189,6 +189,31 @@ void inicia_controles();                 // keyboard callbacks, the pad, the kep
 void atualiza_controles(int visto);      // the frame boundary: latched keys, pad arrows, M;
                                          //   visto: milesimos after the frame's last pause(), ms
 
+// ---- Texts and their language (textos.cpp) ------------------------------
+
+enum Idioma { PORTUGUES, INGLES, NUM_IDIOMAS };  // the game's languages: columns of TEXTOS
+enum Texto {                             // the rows of TEXTOS
+    TX_PLACAR_RECORDE, TX_PLACAR_TAMANHO, TX_PLACAR_PONTOS, TX_PLACAR_TEMPO,  // score line formats
+    TX_MSG_RECORDE, TX_MSG_FIM,          // end messages: a record reached; the run below it
+    TX_SEM_DADOS, TX_DADOS_POUCOS, TX_DADOS_TIPO, TX_DADOS_MURO, TX_DADOS_GIRADA,
+    TX_DADOS_SEGMENTO,                   // the data file refused, and why
+    TX_UM_SOM, TX_UMA_IMAGEM, TX_UMA_MUSICA, TX_UMA_PALETA,  // object kinds in TX_DADOS_TIPO
+    TX_SEM_BIBLIOTECA, TX_SEM_JANELA,    // no graphics (stderr)
+    TX_USO, TX_OPCAO_DESCONHECIDA, TX_ZOOM_INVALIDO,  // the command line
+    NUM_TEXTOS
+};
+constexpr int NUM_PLACAR = 4;            // texts of the score line
+constexpr int X_PLACAR[NUM_PLACAR] = {40, 220, 390, 500};  // x of each score text, pixels
+
+extern int idioma;                       // the language every text is given in (Idioma), set once
+                                         //   at start-up; Portuguese until then
+extern const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS];  // every text, a column per language
+
+inline const char *texto(Texto t) { return TEXTOS[t][idioma]; }  // a text in the chosen language
+int idioma_do_ambiente(const char *(*le)(const char *nome));  // Unix: the language of LC_ALL,
+                                                              //   LC_MESSAGES, LANG, LANGUAGE
+void escolhe_idioma();                   // idioma from the system (main, before anything is said)
+
 // ---- Record keeping (recorde.cpp) ---------------------------------------
 
 void le_score();                         // maximo_pontos from vimba.hi (0 when none)

@@ -28,14 +28,6 @@ InstallDir "$LOCALAPPDATA\Programs\${NOME}"
 InstallDirRegKey HKCU "${CHAVE}" "InstallLocation"   ; an upgrade goes where the last install went
 BrandingText "${NOME} ${VERSAO}"
 
-VIProductVersion "${VERSAO}.0"
-VIFileVersion "${VERSAO}.0"
-VIAddVersionKey /LANG=0 "ProductName" "${NOME}"
-VIAddVersionKey /LANG=0 "ProductVersion" "${VERSAO}"
-VIAddVersionKey /LANG=0 "FileVersion" "${VERSAO}"
-VIAddVersionKey /LANG=0 "FileDescription" "${NOME} Setup"
-VIAddVersionKey /LANG=0 "CompanyName" "${EDITOR}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright 2026 ${EDITOR} (MIT License)"
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
@@ -59,6 +51,21 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright 2026 ${EDITOR} (MIT License)
 ; The first language is the one for systems in neither language. NSIS picks the system's own.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "PortugueseBR"
+
+; The version resource, in both languages (the file's properties show the system's own).
+VIProductVersion "${VERSAO}.0"
+VIFileVersion "${VERSAO}.0"
+!macro VERSAO_EM IDIOMA DESCRICAO EDITOR_NOME DIREITOS
+VIAddVersionKey /LANG=${IDIOMA} "ProductName" "${NOME}"
+VIAddVersionKey /LANG=${IDIOMA} "ProductVersion" "${VERSAO}"
+VIAddVersionKey /LANG=${IDIOMA} "FileVersion" "${VERSAO}"
+VIAddVersionKey /LANG=${IDIOMA} "FileDescription" "${DESCRICAO}"
+VIAddVersionKey /LANG=${IDIOMA} "CompanyName" "${EDITOR_NOME}"
+VIAddVersionKey /LANG=${IDIOMA} "LegalCopyright" "${DIREITOS}"
+!macroend
+!insertmacro VERSAO_EM ${LANG_ENGLISH} "${NOME} Setup" "${EDITOR}" "Copyright 2026 ${EDITOR} (MIT License)"
+!insertmacro VERSAO_EM ${LANG_PORTUGUESEBR} "Instalador do ${NOME}" "Os desenvolvedores do Space Vimba" \
+  "Copyright 2026 Os desenvolvedores do Space Vimba (Licença MIT)"
 
 LangString secao_jogo ${LANG_ENGLISH} "Space Vimba (game and Start-menu shortcut)"
 LangString secao_jogo ${LANG_PORTUGUESEBR} "Space Vimba (jogo e atalho no menu Iniciar)"

@@ -95,7 +95,8 @@ passo cmake --build "$saida" -j2
 # static web server.
 rm -rf "$site"
 mkdir -p "$site"
-cp "$raiz/web/index.html" "$raiz/web/pagina.js" "$raiz/web/som.js" "$raiz/web/estilo.css" "$raiz/web/manifest.webmanifest" \
+cp "$raiz/web/index.html" "$raiz/web/textos.js" "$raiz/web/pagina.js" "$raiz/web/som.js" "$raiz/web/estilo.css" \
+  "$raiz/web/manifest.webmanifest" "$raiz/web/manifest-en.webmanifest" "$raiz/web/som-ligado.svg" "$raiz/web/som-desligado.svg" \
   "$raiz/src/icone32.png" "$raiz/src/icone192.png" "$raiz/src/icone512.png" "$saida/vimba.js" "$saida/vimba.wasm" \
   "$raiz/data/vimba.dat" "$nativo/patches.dat" "$site/"
 cp "$raiz/LICENSE" "$site/LICENSE.txt"
@@ -106,8 +107,8 @@ epoca=$(tools/epoca.sh)
 passo bash "$raiz/web/servico.sh" "$site"
 [ -z "$epoca" ] || touch -d "@$epoca" "$site"/*
 rm -f "$saida/space-vimba-web.zip"
-(cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html pagina.js som.js estilo.css \
-  manifest.webmanifest icone32.png icone192.png icone512.png servico.js vimba.js vimba.wasm vimba.dat patches.dat LICENSE.txt)
+(cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html textos.js pagina.js som.js estilo.css \
+  manifest.webmanifest manifest-en.webmanifest som-ligado.svg som-desligado.svg icone32.png icone192.png icone512.png servico.js vimba.js vimba.wasm vimba.dat patches.dat LICENSE.txt)
 
 [ "$acao" = serve ] || exit 0
 

@@ -23,7 +23,8 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
 function(vimba_windows_final)
   target_sources(vimba PRIVATE ${CMAKE_SOURCE_DIR}/src/vimba.rc)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/vimba.rc PROPERTIES
-    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/src/vimba.ico;${CMAKE_SOURCE_DIR}/src/vimba.manifest")
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/src/vimba.ico;${CMAKE_SOURCE_DIR}/src/vimba.manifest"
+    COMPILE_DEFINITIONS "VIMBA_VERSAO=${PROJECT_VERSION};VIMBA_VERSAO_NUM=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
   set_target_properties(vimba PROPERTIES WIN32_EXECUTABLE ON)
   # Shipped without its debugging symbols, and without a link time in its header, so the same
   # source links the same bytes.

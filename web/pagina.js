@@ -14,6 +14,7 @@
   var PASTA_JOGO = '/jogo';          // working folder: IndexedDB storage, vimba.dat, vimba.hi
   var PASTA_DADOS = '/dados';        // the executable's folder for the library: patches.dat
 
+  var frase = window.vimbaTexto;     // the page's texts in its language (textos.js)
   var corpo = document.body;
   var palco = document.getElementById('palco');
   var tela = document.getElementById('tela');
@@ -228,7 +229,8 @@
       var Module = {
         canvas: tela,
         vimbaAudio: audio,
-        vimbaMensagem: function (texto) { textoFinal = texto; },
+        vimbaIdioma: window.vimbaIdioma,   // the page's language is the game's
+        vimbaMensagem: function (t) { textoFinal = t; },
         print: function (t) { console.log(t); },
         printErr: function (t) { erros.push(t); console.warn(t); },
         preRun: [function (M) { preparaArquivos(M, dados); }],
@@ -260,7 +262,7 @@
         onAbort: function (motivo) {
           var M = Module;
           setTimeout(function () {
-            termina(M, textoFinal !== null ? textoFinal : 'O jogo parou com um erro: ' + motivo);
+            termina(M, textoFinal !== null ? textoFinal : frase('erro_parou') + motivo);
           }, 0);
         }
       };
@@ -270,7 +272,7 @@
           WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
             recebe(instancia, compilado);
           }, function (e) {
-            termina(Module, 'O jogo não pôde começar: ' + e.message);
+            termina(Module, frase('erro_comecar') + e.message);
           });
           return {};
         };
@@ -278,10 +280,10 @@
       // The factory works on this same object: it is the running game's module.
       jogo = Module;
       try {
-        if (typeof window.VimbaJogo !== 'function') throw new Error('vimba.js não foi carregado');
+        if (typeof window.VimbaJogo !== 'function') throw new Error(frase('sem_programa'));
         window.VimbaJogo(Module);
       } catch (e) {
-        termina(Module, 'O jogo não pôde começar: ' + e.message);
+        termina(Module, frase('erro_comecar') + e.message);
       }
     });
   }
@@ -451,7 +453,7 @@
   Promise.all([dadosJogo, programa, patchesChegam]).then(function () {
     var manifesto = document.createElement('link');
     manifesto.rel = 'manifest';
-    manifesto.href = 'manifest.webmanifest';
+    manifesto.href = frase('manifesto');   // the one in the page's language
     document.head.appendChild(manifesto);
     if ('serviceWorker' in navigator && window.isSecureContext) return navigator.serviceWorker.register('servico.js');
   }).catch(function () {});

@@ -1,5 +1,6 @@
-// The speaker button under the canvas: shows whether the game's sound is on and turns it off and
-// on as the M key does (the game tells the page its state, and the button presses M in it).
+// The speaker button under the canvas: shows whether the game's sound is on (its icon and words,
+// in the page's language) and turns it off and on as the M key does (the game tells the page its
+// state, and the button presses M in it).
 'use strict';
 (function () {
   var botao = document.getElementById('som');
@@ -9,7 +10,14 @@
     jogo = Module;
     botao.hidden = false;
     botao.setAttribute('aria-pressed', mudo ? 'true' : 'false');
-    botao.textContent = mudo ? '\uD83D\uDD07 Som desligado' : '\uD83D\uDD0A Som ligado';
+    // The icon from the page's own files (an emoji shows as an empty box without an emoji font),
+    // hidden from screen readers: the words are the button's name.
+    var icone = document.createElement('img');
+    icone.src = mudo ? 'som-desligado.svg' : 'som-ligado.svg';
+    icone.alt = '';
+    botao.textContent = '';
+    botao.appendChild(icone);
+    botao.appendChild(document.createTextNode(window.vimbaTexto(mudo ? 'som_desligado' : 'som_ligado')));
   };
   botao.addEventListener('click', function () {
     if (!jogo || typeof jogo['__web_aperta_m'] !== 'function') return;

@@ -24,6 +24,19 @@ echo "-- desktop entry and AppStream file"
 desktop-file-validate "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop-file-validate"
 appstreamcli validate --no-net "$RAIZ/usr/share/metainfo/$ID.metainfo.xml" || falha "appstreamcli validate"
 grep -qx 'Categories=Game;ArcadeGame;' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's categories"
+# Portuguese for every Portuguese desktop: each [pt_BR] key has a [pt] twin (a pt_PT menu falls back to
+# [pt], never to [pt_BR]), Keywords among them; the metainfo's Portuguese summary and description.
+ENTRADA=$RAIZ/usr/share/applications/space-vimba.desktop
+grep -q '^Keywords\[pt_BR\]=' "$ENTRADA" || falha "desktop entry without Portuguese keywords"
+while IFS= read -r linha; do
+  grep -qxF "${linha/\[pt_BR\]=/[pt]=}" "$ENTRADA" || falha "desktop entry: no [pt] beside '$linha'"
+done < <(grep '\[pt_BR\]=' "$ENTRADA")
+for lingua in pt_BR pt; do
+  for marca in summary p keyword caption; do
+    grep -q "<$marca xml:lang=\"$lingua\">" "$RAIZ/usr/share/metainfo/$ID.metainfo.xml" ||
+      falha "metainfo without a $lingua <$marca>"
+  done
+done
 # Docks match the running window (X11 class space-vimba) to this entry.
 grep -qx 'StartupWMClass=space-vimba' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's StartupWMClass"
 # The screenshot the metainfo names is the one committed with the package's files.

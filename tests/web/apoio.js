@@ -148,7 +148,7 @@ async function abre_navegador(perfil) {
   const navegador = await puppeteer.launch({
     executablePath: CHROMIUM,
     ignoreDefaultArgs: true,
-    args: [...BANDEIRAS, `--user-data-dir=${perfil}`, 'about:blank'],
+    args: [...BANDEIRAS, `--accept-lang=${motores.lingua()}`, `--user-data-dir=${perfil}`, 'about:blank'],
     pipe: true,
     handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
     protocolTimeout: 60000,

@@ -6,6 +6,7 @@
 //   falta()                why the engine cannot run here (its browser missing), or null
 //   abre(perfil, registra) the browser on that profile folder; registra(pid) gets each process group
 //   PERFIL_EFEMERO         why storage does not outlive the browser in this engine, or null
+//   lingua()               the browser's language(s) to launch with: VIMBA_LINGUA, else pt-BR
 'use strict';
 const fs = require('fs');
 
@@ -26,7 +27,7 @@ const MOTORES = {
       // context stays suspended; its own stand-in output runs it at the real pace, as headless
       // Chromium's fake output does.
       const navegador = await puppeteer.launch({
-        extraPrefsFirefox: { 'media.cubeb.force_mock_context': true },
+        extraPrefsFirefox: { 'media.cubeb.force_mock_context': true, 'intl.accept_languages': lingua() },
         browser: 'firefox',
         executablePath: FIREFOX,
         headless: true,
@@ -48,10 +49,15 @@ const MOTORES = {
   },
 };
 
+// The browser's language for the page: VIMBA_LINGUA when set (the language test sets it), else
+// Brazilian Portuguese, the language the scenarios read the page and the game in.
+function lingua() { return process.env.VIMBA_LINGUA || 'pt-BR'; }
+
 if (!MOTORES[MOTOR]) throw new Error(`VIMBA_MOTOR=${MOTOR}: not one of ${Object.keys(MOTORES).join(', ')}`);
 
 module.exports = {
   MOTOR,
+  lingua,
   falta: MOTORES[MOTOR].falta,
   abre: MOTORES[MOTOR].abre,
   PERFIL_EFEMERO: MOTORES[MOTOR].efemero || null,

@@ -9,9 +9,10 @@
 // Functions given to evaluate run in the page from their source text, as in puppeteer: they
 // must use only their arguments, which travel as JSON, as does what they return.
 'use strict';
-const { spawn } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const net = require('net');
+const os = require('os');
 const path = require('path');
 
 const DRIVER = '/usr/bin/WebKitWebDriver';
@@ -243,6 +244,26 @@ class Navegador {
   }
 }
 
+// WebKitGTK takes the browser's language from the locale (LC_ALL), which this machine may not
+// have: the locale of the first language asked for ("pt-BR" gives pt_BR.UTF-8) is made with
+// localedef into a folder of the tests' own, once, and named through LOCPATH.
+function local_da_lingua(lingua) {
+  const base = lingua.split(',')[0].replace('-', '_');
+  const nome = `${base}.UTF-8`;
+  const pasta = path.join(os.tmpdir(), 'vimba-locales');
+  if (!fs.existsSync(path.join(pasta, nome, 'LC_CTYPE'))) {
+    const rascunho = fs.mkdtempSync(path.join(os.tmpdir(), 'vimba-locale-'));
+    const r = spawnSync('localedef', ['-i', base, '-f', 'UTF-8', path.join(rascunho, nome)], { encoding: 'utf8', timeout: 120000 });
+    if (!fs.existsSync(path.join(rascunho, nome, 'LC_CTYPE'))) {
+      throw new Error(`localedef could not make ${nome}: ${r.stderr || r.error}`);
+    }
+    fs.mkdirSync(pasta, { recursive: true });
+    try { fs.renameSync(path.join(rascunho, nome), path.join(pasta, nome)); } catch (e) { /* made meanwhile by another test */ }
+    fs.rmSync(rascunho, { recursive: true, force: true });
+  }
+  return { LOCPATH: pasta, LC_ALL: nome };
+}
+
 // Starts Xvfb, WebKitWebDriver and a MiniBrowser session whose storage lives in the profile
 // folder. registra(pid) is given every process group started, for the test to end them.
 async function abre(perfil, registra) {
@@ -251,7 +272,8 @@ async function abre(perfil, registra) {
   fs.mkdirSync(path.join(perfil, 'dados'), { recursive: true });
   fs.mkdirSync(path.join(perfil, 'cache'), { recursive: true });
   const env = { ...process.env, DISPLAY: xvfb.display, XDG_DATA_HOME: path.join(perfil, 'dados'),
-    XDG_CACHE_HOME: path.join(perfil, 'cache'), XDG_CONFIG_HOME: path.join(perfil, 'config') };
+    XDG_CACHE_HOME: path.join(perfil, 'cache'), XDG_CONFIG_HOME: path.join(perfil, 'config'),
+    ...local_da_lingua(require('./motores').lingua()) };
   const driver = spawn(DRIVER, [`--port=${porta}`, '--host=local'], { env, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   registra(driver.pid);
   let erros = '';

@@ -59,6 +59,10 @@ wine_prepara() {
     cp -a "$MODELO_PREFIXO" "$PASTA/prefixo" || falha "cannot copy the Wine prefix"
   fi
   export WINEPREFIX=$PASTA/prefixo WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine's user language follows LC_ALL: Brazilian Portuguese, the language the game's tests read
+  # (a test of another language sets its own). The shell's own warning that this machine may lack
+  # the locale is not shown: Wine reads the name alone.
+  export LC_ALL=pt_BR.UTF-8 2>/dev/null
   # No sound card here: Wine's sound goes to ALSA's null device, set in a home of the test's own.
   mkdir -p "$PASTA/casa"
   echo 'pcm.!default { type null }' >"$PASTA/casa/.asoundrc"

@@ -1,0 +1,159 @@
+// The texts a player reads from the game, in each of its languages, and the language chosen at start-up.
+#include "vimba.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#ifdef _WIN32
+#include <winalleg.h>  // windows.h as the library needs it alongside its own headers
+#endif
+#ifdef ALLEGRO_WEB
+#include <emscripten.h>
+#endif
+
+namespace vimba {
+
+int idioma = PORTUGUES;
+
+// One row per text, a column per language (the order of Idioma). The Portuguese column is the
+// game's own wording, blanks included; each other column keeps its formats' conversions in the
+// same order, and the score line's labels no wider than the Portuguese ones (the tests check both).
+const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
+    // TX_PLACAR_RECORDE .. TX_PLACAR_TEMPO: the score line, at X_PLACAR.
+    {"Tamanho maximo : %3d", "Max length : %3d"},
+    {"Tamanho atual : %2d", "Length : %2d"},
+    {"Pontos : %2d", "Points : %2d"},
+    {"Tempo : %02d:%02d", "Time : %02d:%02d"},
+    // TX_MSG_RECORDE, TX_MSG_FIM: the end messages.
+    {"Voce quebrou um novo recorde !!  \n\n O tamanho maximo agora e'  %d.   ",
+     "You broke a new record !!  \n\n The maximum length is now  %d.   "},
+    {"Seu recorde nessa partida foi  %d.  \n\n    O tamanho maximo e'  %d.   ",
+     "Your best in this run was  %d.  \n\n    The maximum length is  %d.   "},
+    // TX_SEM_DADOS .. TX_DADOS_SEGMENTO: the data file that cannot be used.
+    {"O arquivo \"vimba.dat\" nao foi encontrado.   ", "The file \"vimba.dat\" was not found.   "},
+    {"O arquivo \"vimba.dat\" tem %d objetos; o jogo precisa de %d.   ",
+     "The file \"vimba.dat\" has %d objects; the game needs %d.   "},
+    {"O objeto %d do arquivo \"vimba.dat\" deveria ser %s.   ",
+     "Object %d of the file \"vimba.dat\" should be %s.   "},
+    {"O muro do arquivo \"vimba.dat\" mede %d x %d; precisa ter de 1 x 1 a %d x %d.   ",
+     "The wall of the file \"vimba.dat\" measures %d x %d; it must be from 1 x 1 to %d x %d.   "},
+    {"A imagem %d do arquivo \"vimba.dat\" mede %d x %d; o jogo gira imagens de ate %d x %d.   ",
+     "Image %d of the file \"vimba.dat\" measures %d x %d; the game turns images of up to %d x %d.   "},
+    {"O segmento do arquivo \"vimba.dat\" tem largura %d; precisa de 1 ou mais.   ",
+     "The segment of the file \"vimba.dat\" has width %d; it needs 1 or more.   "},
+    // TX_UM_SOM .. TX_UMA_PALETA: what an object should be, inside TX_DADOS_TIPO.
+    {"um som (SAMP)", "a sound (SAMP)"},
+    {"uma imagem (BMP)", "an image (BMP)"},
+    {"uma musica (MIDI)", "a tune (MIDI)"},
+    {"uma paleta (PAL)", "a palette (PAL)"},
+    // TX_SEM_BIBLIOTECA, TX_SEM_JANELA: no graphics, on stderr after "Space Vimba: ".
+    {"nao foi possivel iniciar a biblioteca grafica (ha uma tela X?)",
+     "could not start the graphics library (is there an X display?)"},
+    {"nao foi possivel abrir a janela de 640 x 480 em 256 cores",
+     "could not open the 640 x 480 window in 256 colours"},
+    // TX_USO, TX_OPCAO_DESCONHECIDA, TX_ZOOM_INVALIDO: the command line.
+    {"uso: vimba [--zoom N]\n"
+     "  --zoom N   janela N vezes maior nesta partida (N de 1 a 4)\n"
+     "Teclas: + e - (ou F10 e F9) mudam o zoom da janela;\n"
+     "        F11 ou Alt+Enter: tela cheia e de volta a janela;\n"
+     "        setas ou W, A, S, D guiam; P pausa; M liga e desliga o som; Esc sai.\n"
+     "        Controle: direcional e alavanca guiam, A ou Start pausa, Back segurado sai.\n",
+     "usage: vimba [--zoom N]\n"
+     "  --zoom N   a window N times larger for this run (N from 1 to 4)\n"
+     "Keys: + and - (or F10 and F9) change the window's zoom;\n"
+     "      F11 or Alt+Enter: full screen and back to the window;\n"
+     "      arrows or W, A, S, D steer; P pauses; M turns the sound off and on; Esc quits.\n"
+     "      Gamepad: D-pad and stick steer, A or Start pauses, Back held quits.\n"},
+    {"vimba: opcao desconhecida: %s\n%s", "vimba: unknown option: %s\n%s"},
+    {"vimba: --zoom pede um numero de 1 a %d\n%s", "vimba: --zoom needs a number from 1 to %d\n%s"},
+};
+
+// The language a name such as "pt_BR.UTF-8", "en-GB" or "de" speaks: PORTUGUES or INGLES for "pt"
+// and "en" (alone, or followed by a territory, code set or modifier, or by the next entry of a
+// LANGUAGE list), -1 for any other.
+static int idioma_do_nome(const char *nome) {
+    static const struct {
+        const char *prefixo;
+        int idioma;
+    } NOMES[] = {{"pt", PORTUGUES}, {"en", INGLES}};
+    for (const auto &n : NOMES) {
+        if (std::strncmp(nome, n.prefixo, 2) != 0) continue;
+        const char resto = nome[2];
+        if (resto == '\0' || resto == ':' || resto == '_' || resto == '-' || resto == '.' || resto == '@') return n.idioma;
+    }
+    return -1;
+}
+
+// True for the C and POSIX locales, whatever their code set ("C.UTF-8").
+static bool local_c(const char *nome) {
+    const size_t n = std::strcspn(nome, ".@");
+    return (n == 1 && nome[0] == 'C') || (n == 5 && std::strncmp(nome, "POSIX", 5) == 0);
+}
+
+// The language of a Unix environment, read through `le` (getenv, or a test's table): the locale of
+// messages is the first non-empty of LC_ALL, LC_MESSAGES and LANG; none, C or POSIX keeps
+// Portuguese. Otherwise LANGUAGE's list, as gettext reads it, is looked through first: its first
+// Portuguese or English entry wins. Then the locale itself: Portuguese for pt, else English.
+int idioma_do_ambiente(const char *(*le)(const char *nome)) {
+    const char *local = nullptr;
+    for (const char *nome : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *v = le(nome);
+        if (v != nullptr && v[0] != '\0') {
+            local = v;
+            break;
+        }
+    }
+    if (local == nullptr || local_c(local)) return PORTUGUES;
+    const char *lista = le("LANGUAGE");
+    for (const char *p = lista; p != nullptr && *p != '\0';) {
+        const int i = idioma_do_nome(p);
+        if (i >= 0) return i;
+        p = std::strchr(p, ':');
+        if (p != nullptr) p++;
+    }
+    return idioma_do_nome(local) == PORTUGUES ? PORTUGUES : INGLES;
+}
+
+#ifdef _WIN32
+constexpr int NOMES_IDIOMAS_MAX = 512;  // room for the user's list of UI languages, characters
+
+// The language of the user's preferred UI languages, in their order: the first Portuguese or
+// English one; another language alone gives English. Called by escolhe_idioma.
+static int idioma_do_windows() {
+    WCHAR nomes[NOMES_IDIOMAS_MAX];
+    ULONG quantos = 0, tamanho = NOMES_IDIOMAS_MAX;
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &quantos, nomes, &tamanho)) {
+        for (const WCHAR *p = nomes; *p != L'\0'; p += wcslen(p) + 1) {
+            char nome[4] = {};  // enough of the name ("pt-BR") to tell its language, in ASCII
+            for (int k = 0; k < 3 && p[k] != L'\0'; k++) nome[k] = p[k] < 0x80 ? static_cast<char>(p[k]) : '?';
+            const int i = idioma_do_nome(nome);
+            if (i >= 0) return i;
+        }
+        return INGLES;
+    }
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_PORTUGUESE ? PORTUGUES : INGLES;
+}
+#endif
+
+#ifdef ALLEGRO_WEB
+// The page chose the language from the browser's and handed it over as Module.vimbaIdioma ("en"
+// or "pt"), so the page and the game agree; Portuguese when the page gave none (Node's tests).
+EM_JS(int, idioma_da_pagina, (), {
+    return (typeof Module !== 'undefined' && Module.vimbaIdioma === 'en') ? 1 : 0;
+});
+#endif
+
+// Sets idioma from the system: the page's choice in the browser, the user's UI languages on
+// Windows, the environment elsewhere. Called once by main, before anything is said.
+void escolhe_idioma() {
+#if defined(ALLEGRO_WEB)
+    idioma = idioma_da_pagina() == 1 ? INGLES : PORTUGUES;
+#elif defined(_WIN32)
+    idioma = idioma_do_windows();
+#else
+    idioma = idioma_do_ambiente([](const char *nome) -> const char * { return std::getenv(nome); });
+#endif
+}
+
+}  // namespace vimba
