@@ -6,6 +6,7 @@
 'use strict';
 var VERSAO = '@VERSAO@';                  // the build's name: a digest of all its files
 var ARQUIVOS = @ARQUIVOS@;                // { file name: its SHA-256 in hex }
+var INFLADOS = @INFLADOS@;                // { gzipped file's name: its content's SHA-256 in hex }
 var CACHE = 'space-vimba-' + VERSAO;
 var PREFIXO = 'space-vimba-';
 
@@ -20,11 +21,13 @@ function digere(resposta) {
 
 // One file of this build: from the HTTP cache when it still holds these bytes, else from the
 // server; refused (the install fails, to be tried again on the next visit) when neither has them.
+// A gzipped file may come as it is or inflated by the browser (a host that labels it
+// Content-Encoding: gzip): either is this build's, kept as it came; the page reads both.
 function baixa(nome) {
   var tenta = function (modo) {
     return fetch(new Request(nome, { cache: modo })).then(function (r) {
       if (!r.ok) throw new Error(nome + ': ' + r.status);
-      return digere(r).then(function (d) { return d === ARQUIVOS[nome] ? r : null; });
+      return digere(r).then(function (d) { return d === ARQUIVOS[nome] || d === INFLADOS[nome] ? r : null; });
     });
   };
   return tenta('default').then(function (r) { return r || tenta('reload'); }).then(function (r) {
