@@ -81,13 +81,23 @@
     });
   }
 
+  // A page the offline copy answers (a service worker of this build in charge) has the files'
+  // contents under their own names (vimba.wasm), checked by the worker: read as they are, and the
+  // program compiled from its own response, whose compiled code the browser can keep for the
+  // next visit. Else, or when that fails (a worker without them), from the .gz files.
+  var copia = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+
   // The program compiled while the start screen waits, once for every run, from the inflated
   // stream as it arrives; the error instead when it cannot be had.
   function compila() {
-    return inflado('vimba.wasm').then(function (fluxo) {
-      var resposta = new Response(fluxo, { headers: { 'Content-Type': 'application/wasm' } });
-      if (typeof WebAssembly.compileStreaming === 'function') return WebAssembly.compileStreaming(resposta);
-      return resposta.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+    var direto = copia && typeof WebAssembly.compileStreaming === 'function'
+      ? WebAssembly.compileStreaming(fetch('vimba.wasm')) : Promise.reject(null);
+    return direto.catch(function () {
+      return inflado('vimba.wasm').then(function (fluxo) {
+        var resposta = new Response(fluxo, { headers: { 'Content-Type': 'application/wasm' } });
+        if (typeof WebAssembly.compileStreaming === 'function') return WebAssembly.compileStreaming(resposta);
+        return resposta.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+      });
     }).catch(function (e) {
       var texto = String(e && e.message || e);
       return new Error(texto.indexOf('vimba.wasm.gz') === 0 ? texto : 'vimba.wasm.gz: ' + texto);
@@ -98,9 +108,11 @@
 
   // The game starts once vimba.dat is in, whole (null when it cannot be had, damaged included:
   // the game then says so itself); the music's instruments come when they come.
-  var dadosJogo = inflado('vimba.dat').then(function (fluxo) {
-    return new Response(fluxo).arrayBuffer();
-  }).then(function (b) { return new Uint8Array(b); }).catch(function () { return null; });
+  var dadosJogo = (copia ? busca('vimba.dat') : Promise.resolve(null)).then(function (b) {
+    return b || inflado('vimba.dat').then(function (fluxo) {
+      return new Response(fluxo).arrayBuffer();
+    }).then(function (b) { return new Uint8Array(b); });
+  }).catch(function () { return null; });
   var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
   // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
   var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {

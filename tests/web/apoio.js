@@ -284,9 +284,11 @@ async function segura_ate_fim(pagina, tecla, s = 30) {
 
 function espera(ms) { return new Promise((r) => setTimeout(r, ms)); }
 
-// The site's vimba.dat, which it ships gzipped (vimba.dat.gz), inflated once into a scratch file.
+// The site's vimba.dat, which it ships gzipped (vimba.dat.gz), inflated once into a scratch file
+// (an older build, measured by a bench for comparison, has it as it is).
 let dadosInflados = null;
 function dados_site() {
+  if (!fs.existsSync(path.join(SITE, 'vimba.dat.gz'))) return path.join(SITE, 'vimba.dat');
   if (!dadosInflados) {
     dadosInflados = path.join(pasta_temporaria('dados'), 'vimba.dat');
     fs.writeFileSync(dadosInflados, require('zlib').gunzipSync(fs.readFileSync(path.join(SITE, 'vimba.dat.gz'))));
