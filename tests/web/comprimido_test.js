@@ -2,9 +2,10 @@
 // host: a plain one that sends them as they are (the page inflates them), one that gzips every
 // response on the fly (.gz files a second time: the browser takes one layer off, the page the
 // other), and one that labels the .gz files Content-Encoding: gzip (the browser inflates them, the
-// page must not again). On each, in a fresh browser: the arena as the Linux window shows it;
-// then, once the service worker holds the build, the server ended and the page reloaded: the
-// arena again, from the worker's copy alone.
+// page must not again). On each (a server of its own, so an origin and a service worker of its
+// own, in one browser): the arena as the Linux window shows it; then, once the service worker
+// holds the build, the server ended and the page reloaded: the arena again, from the worker's
+// copy alone.
 'use strict';
 const a = require('./apoio');
 
@@ -29,10 +30,10 @@ async function arena(pagina, pasta, quando) {
 
 a.teste(async () => {
   const pasta = a.pasta_temporaria('comprimido');
+  const { navegador } = await a.abre_navegador();
   for (const [modo, esperado] of HOSTS) {
     const host = modo || 'plain';
     const url = await a.serve(a.SITE, modo);
-    const { navegador } = await a.abre_navegador();
     const pagina = await a.nova_pagina(navegador, url);
 
     const visto = await pagina.evaluate(async () => {
@@ -45,22 +46,21 @@ a.teste(async () => {
     }
     await arena(pagina, pasta, `${host} host`);
 
-    // The worker takes the build once the page's downloads are over.
-    const ativo = await pagina.evaluate(async () => {
-      if (!navigator.serviceWorker) return 'no serviceWorker in this page';
-      for (let i = 0; i < 600; i++) {
+    // The worker takes the build once the page's downloads are over (a slow machine may take a
+    // while: it fetches and checks every file, the instruments' 2 MB too).
+    let ativo = null;
+    for (const limite = Date.now() + 120000; ativo !== 'ativo' && Date.now() < limite; await a.espera(250)) {
+      ativo = await pagina.evaluate(async () => {
+        if (!navigator.serviceWorker) return 'no serviceWorker in this page';
         const r = await navigator.serviceWorker.getRegistration();
-        if (r && r.active && r.active.state === 'activated') return 'sim';
-        await new Promise((ok) => setTimeout(ok, 100));
-      }
-      return 'no service worker active within 60 s';
-    });
-    if (ativo !== 'sim') a.falha(`${host} host: ${ativo}`);
+        return r && r.active && r.active.state === 'activated' ? 'ativo' : `not active yet (${r ? 'registered' : 'not registered'})`;
+      });
+    }
+    if (ativo !== 'ativo') a.falha(`${host} host: no service worker active within 120 s: ${ativo}`);
     await a.para_servidores();
     await pagina.reload();
     await arena(pagina, pasta, `${host} host, the server gone`);
     console.log(`${host} host: played online, and from the worker's copy with the server gone`);
     await pagina.close();
-    await a.fecha_navegador(navegador);
   }
 });
