@@ -76,18 +76,19 @@ const mediana = (v) => {
 
 // The bytes fetched before time t (ms since navigation): every response complete by then, the
 // page's own included; on the wire (transferSize) and raw (decodedBodySize, a .gz file of the site
-// at its inflated size, as the page uses it).
+// at its inflated size, as the page uses it); and when the last of them was in, ms.
 async function bytes_ate(pagina, t) {
   const entradas = await pagina.evaluate((t) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
     .filter((e) => e.responseEnd > 0 && e.responseEnd <= t)
-    .map((e) => ({ nome: new URL(e.name).pathname.split('/').pop() || 'index.html', fio: e.transferSize, corpo: e.decodedBodySize })), t);
-  let fio = 0, cru = 0;
+    .map((e) => ({ nome: new URL(e.name).pathname.split('/').pop() || 'index.html', fio: e.transferSize, corpo: e.decodedBodySize, fim: e.responseEnd })), t);
+  let fio = 0, cru = 0, fim = 0;
   for (const e of entradas) {
     fio += e.fio;
+    fim = Math.max(fim, e.fim);
     const arquivo = path.join(a.SITE, e.nome);
     cru += e.nome.endsWith('.gz') && fs.existsSync(arquivo) ? zlib.gunzipSync(fs.readFileSync(arquivo)).length : e.corpo;
   }
-  return { fio, cru, nomes: entradas.map((e) => e.nome) };
+  return { fio, cru, fim, nomes: entradas.map((e) => e.nome) };
 }
 
 // A tab at the page, throttled or not; since navigation, ms: the first frame shown (t) and the
@@ -173,7 +174,7 @@ a.teste(async () => {
   const url = await a.serve(a.SITE);
 
   // First visits: a fresh browser each, throttled.
-  const frio = [], frio_cheio = [], fio = [], cru = [], fades = [];
+  const frio = [], frio_cheio = [], fio = [], cru = [], fades = [], baixados = [];
   let nomes = [];
   for (let i = 0; i < RODADAS; i++) {
     const { navegador } = await a.abre_navegador();
@@ -184,6 +185,7 @@ a.teste(async () => {
     const b = await bytes_ate(pagina, t);
     fio.push(b.fio);
     cru.push(b.cru);
+    baixados.push(b.fim);
     nomes = b.nomes;
     await pagina.close();
     await a.fecha_navegador(navegador);
@@ -194,6 +196,8 @@ a.teste(async () => {
   console.log(`primeiro_quadro_ms ${mediana(frio).toFixed(0)}`);
   console.log(`primeiro_quadro_rodadas ${lista(frio)}`);
   console.log(`desvanece_rodadas ${lista(fades)}`);
+  console.log(`baixados_ms ${mediana(baixados).toFixed(0)}`);
+  console.log(`baixados_rodadas ${lista(baixados)}`);
   console.log(`bytes_fio ${mediana(fio)}`);
   console.log(`bytes_cru ${mediana(cru)}`);
   console.log(`bytes_arquivos ${nomes.join(' ')}`);
