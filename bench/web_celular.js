@@ -1,20 +1,31 @@
 // The page on a slow phone (run by bench/web_celular.sh): Chromium emulating a touch phone with the
 // CPU 4 x slower and the network at 1.6 Mbit/s down, 750 kbit/s up, 150 ms latency, the HTTP cache
-// off. Navigation to the first game frame with the tap sent as soon as the start screen is up
-// (RODADAS fresh browsers, nothing stored); the same on a repeat visit, answered by the service
-// worker; the snake's steps per second while playing, throttled and not; and from a swipe's arrow
-// to the first frame showing the turn, in steps. Prints "chave valor" lines.
+// off. Navigation to the first game frame after the fade-in (the arena at its full colours, when
+// the player can steer) with the tap sent as soon as the start screen is up (RODADAS fresh
+// browsers, nothing stored), with the first frame shown (the fade-in's start) beside it and the
+// bytes fetched before that first frame: on the wire (headers and bodies as sent) and raw (the
+// bodies decoded, precompressed files at their inflated size); the same times on a repeat visit,
+// answered by the service worker; the snake's steps per second while playing, throttled and not;
+// and from a swipe's arrow to the first frame showing the turn, in steps. Prints "chave valor"
+// lines.
 'use strict';
 const a = require('../tests/web/apoio');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
 
 const RODADAS = +(process.env.RODADAS || 3);
 const SEGUNDOS = +(process.env.SEGUNDOS || 10);
 const TELEFONE = { width: 412, height: 915, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
 
-// Installed before the page's scripts: the time of every frame shown; with __vimbaVirada set by a
-// swipe's arrow, each frame after it looks at the one cell the turned head must enter.
+// Installed before the page's scripts: the time of every frame shown, and of the first at full
+// colours after the fade-in. The game draws its first frame, sets a black palette and fades in;
+// the fade's steps scale the palette's 6-bit components by at most 63/64, so a canvas component
+// at 255 (a 63: the stars are white) comes back only with the fade's last step, the first frame
+// at 255 after a dim one (some colour, none at 255). With __vimbaVirada set by a swipe's arrow,
+// each frame after it looks at the one cell the turned head must enter.
 function observa() {
-  const reg = { quadros: [], virada: null };
+  const reg = { quadros: [], escuro: null, cheio: null, virada: null };
   window.__vimbaMedida = reg;
   let quadros = 0;
   Object.defineProperty(window, 'vimbaQuadros', {
@@ -24,6 +35,18 @@ function observa() {
       quadros = v;
       const agora = performance.now();
       reg.quadros.push(agora);
+      if (reg.cheio === null) {
+        const d = new Uint32Array(document.getElementById('tela').getContext('2d').getImageData(0, 0, 640, 480).data.buffer);
+        let algum = false, pleno = false;
+        for (let i = 0; i < d.length; i++) {
+          const p = d[i] & 0xffffff;
+          if (p === 0) continue;
+          algum = true;
+          if ((p & 0xff) === 0xff || (p & 0xff00) === 0xff00 || (p & 0xff0000) === 0xff0000) { pleno = true; break; }
+        }
+        if (pleno && reg.escuro !== null) reg.cheio = agora;
+        else if (algum && !pleno && reg.escuro === null) reg.escuro = agora;
+      }
       const vi = reg.virada;
       if (vi && vi.visto === null) {
         const d = document.getElementById('tela').getContext('2d').getImageData(vi.x * 20, vi.y * 20, 20, 20).data;
@@ -51,7 +74,25 @@ const mediana = (v) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
-// A tab at the page, throttled or not; the first frame's time since navigation, ms.
+// The bytes fetched before time t (ms since navigation): every response complete by then, the
+// page's own included; on the wire (transferSize) and raw (decodedBodySize, a .gz file of the site
+// at its inflated size, as the page uses it); and when the last of them was in, ms.
+async function bytes_ate(pagina, t) {
+  const entradas = await pagina.evaluate((t) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .filter((e) => e.responseEnd > 0 && e.responseEnd <= t)
+    .map((e) => ({ nome: new URL(e.name).pathname.split('/').pop() || 'index.html', fio: e.transferSize, corpo: e.decodedBodySize, fim: e.responseEnd })), t);
+  let fio = 0, cru = 0, fim = 0;
+  for (const e of entradas) {
+    fio += e.fio;
+    fim = Math.max(fim, e.fim);
+    const arquivo = path.join(a.SITE, e.nome);
+    cru += e.nome.endsWith('.gz') && fs.existsSync(arquivo) ? zlib.gunzipSync(fs.readFileSync(arquivo)).length : e.corpo;
+  }
+  return { fio, cru, fim, nomes: entradas.map((e) => e.nome) };
+}
+
+// A tab at the page, throttled or not; since navigation, ms: the first frame shown (t) and the
+// first at full colours (cheio).
 async function abre(navegador, url, devagar) {
   const pagina = await a.nova_pagina(navegador);
   await pagina.setViewport(TELEFONE);
@@ -62,9 +103,9 @@ async function abre(navegador, url, devagar) {
   await pagina.waitForSelector('#inicio', { visible: true });
   const r = await pagina.$eval('#inicio', (e) => { const b = e.getBoundingClientRect(); return [b.x + b.width / 2, b.y + b.height / 2]; });
   await pagina.touchscreen.tap(r[0], r[1]);
-  await pagina.waitForFunction(() => window.__vimbaMedida.quadros.length > 0, { timeout: 120000, polling: 100 });
-  const t = await pagina.evaluate(() => window.__vimbaMedida.quadros[0]);
-  return { pagina, t };
+  await pagina.waitForFunction(() => window.__vimbaMedida.cheio !== null, { timeout: 120000, polling: 100 });
+  const m = await pagina.evaluate(() => ({ t: window.__vimbaMedida.quadros[0], cheio: window.__vimbaMedida.cheio, escuro: window.__vimbaMedida.escuro }));
+  return { pagina, t: m.t, cheio: m.cheio, fade: m.cheio - m.escuro };
 }
 
 // Steps per second over SEGUNDOS s, 3 s after the first frame (a frame followed by the game's
@@ -133,16 +174,33 @@ a.teste(async () => {
   const url = await a.serve(a.SITE);
 
   // First visits: a fresh browser each, throttled.
-  const frio = [];
+  const frio = [], frio_cheio = [], fio = [], cru = [], fades = [], baixados = [];
+  let nomes = [];
   for (let i = 0; i < RODADAS; i++) {
     const { navegador } = await a.abre_navegador();
-    const { pagina, t } = await abre(navegador, url, true);
+    const { pagina, t, cheio, fade } = await abre(navegador, url, true);
     frio.push(t);
+    fades.push(fade);
+    frio_cheio.push(cheio);
+    const b = await bytes_ate(pagina, t);
+    fio.push(b.fio);
+    cru.push(b.cru);
+    baixados.push(b.fim);
+    nomes = b.nomes;
     await pagina.close();
     await a.fecha_navegador(navegador);
   }
+  const lista = (v) => v.map((t) => t.toFixed(0)).join(' ');
+  console.log(`cheio_ms ${mediana(frio_cheio).toFixed(0)}`);
+  console.log(`cheio_rodadas ${lista(frio_cheio)}`);
   console.log(`primeiro_quadro_ms ${mediana(frio).toFixed(0)}`);
-  console.log(`primeiro_quadro_rodadas ${frio.map((t) => t.toFixed(0)).join(' ')}`);
+  console.log(`primeiro_quadro_rodadas ${lista(frio)}`);
+  console.log(`desvanece_rodadas ${lista(fades)}`);
+  console.log(`baixados_ms ${mediana(baixados).toFixed(0)}`);
+  console.log(`baixados_rodadas ${lista(baixados)}`);
+  console.log(`bytes_fio ${mediana(fio)}`);
+  console.log(`bytes_cru ${mediana(cru)}`);
+  console.log(`bytes_arquivos ${nomes.join(' ')}`);
 
   // Repeat visits: one browser, the service worker installed by a first visit.
   const { navegador } = await a.abre_navegador();
@@ -159,16 +217,21 @@ a.teste(async () => {
   await primeira.pagina.close();
   // A build without the offline copy (an older one, measured for comparison) has no repeat figure.
   if (!ativo) console.log('sem_servico 1');
-  const repetida = [];
+  const repetida = [], repetida_cheio = [];
   let ultima = ativo ? null : (await abre(navegador, url, true)).pagina;
   for (let i = 0; i < RODADAS && ativo; i++) {
     const r = await abre(navegador, url, true);
     repetida.push(r.t);
+    repetida_cheio.push(r.cheio);
     if (ultima) await ultima.close();
     ultima = r.pagina;
   }
-  if (ativo) console.log(`repetida_ms ${mediana(repetida).toFixed(0)}`);
-  console.log(`repetida_rodadas ${repetida.map((t) => t.toFixed(0)).join(' ')}`);
+  if (ativo) {
+    console.log(`repetida_cheio_ms ${mediana(repetida_cheio).toFixed(0)}`);
+    console.log(`repetida_ms ${mediana(repetida).toFixed(0)}`);
+  }
+  console.log(`repetida_cheio_rodadas ${lista(repetida_cheio)}`);
+  console.log(`repetida_rodadas ${lista(repetida)}`);
 
   // Play, throttled (the last repeat visit) and not.
   const lentos = await passos(ultima);

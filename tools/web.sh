@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Web build: the game for the browser, built with emcc on the library's web platform (web/), as
 # the site build-web/site/ and the zip build-web/space-vimba-web.zip (index.html, its scripts, the
-# game's .js and .wasm, vimba.dat, patches.dat, the style sheet, the web app manifest and its
-# icons, the service worker for the offline copy, LICENSE.txt). Installs the Debian packages it
-# needs, fetches the library's source from Debian and builds the library once (kept in
-# build-web/, rebuilt when its inputs change). Quiet unless something fails (log:
-# build-web/web.log).
+# game's .js, its .wasm and vimba.dat gzipped (the page inflates them), patches.dat, the style
+# sheet, the web app manifest and its icons, the service worker for the offline copy,
+# LICENSE.txt). Installs the Debian packages it needs, fetches the library's source from Debian
+# and builds the library once (kept in build-web/, rebuilt when its inputs change). Quiet unless
+# something fails (log: build-web/web.log).
 #   tools/web.sh              build
 #   tools/web.sh serve [PORT] build, then serve the site on 127.0.0.1 (a free port unless given)
 set -euo pipefail
@@ -100,6 +100,9 @@ cp "$raiz/web/index.html" "$raiz/web/textos.js" "$raiz/web/pagina.js" "$raiz/web
   "$raiz/src/icone32.png" "$raiz/src/icone192.png" "$raiz/src/icone512.png" "$saida/vimba.js" "$saida/vimba.wasm" \
   "$raiz/data/vimba.dat" "$nativo/patches.dat" "$site/"
 cp "$raiz/LICENSE" "$site/LICENSE.txt"
+# What the first frame waits for, precompressed (web/pagina.js inflates it), so that
+# any host sends it small; -n: no name or time inside, so the same bytes make the same file.
+gzip -9 -n "$site/vimba.wasm" "$site/vimba.dat"
 # In a fixed order, stamped with the last commit's time (tools/epoca.sh) in UTC and without the
 # extra attributes (-X: owners, Unix times), so the same commit zips the same bytes.
 epoca=$(tools/epoca.sh)
@@ -108,7 +111,8 @@ passo bash "$raiz/web/servico.sh" "$site"
 [ -z "$epoca" ] || touch -d "@$epoca" "$site"/*
 rm -f "$saida/space-vimba-web.zip"
 (cd "$site" && passo env TZ=UTC zip -X -q "$saida/space-vimba-web.zip" index.html textos.js pagina.js som.js estilo.css \
-  manifest.webmanifest manifest-en.webmanifest som-ligado.svg som-desligado.svg icone32.png icone192.png icone512.png servico.js vimba.js vimba.wasm vimba.dat patches.dat LICENSE.txt)
+  manifest.webmanifest manifest-en.webmanifest som-ligado.svg som-desligado.svg icone32.png icone192.png icone512.png \
+  servico.js vimba.js vimba.wasm.gz vimba.dat.gz patches.dat LICENSE.txt)
 
 [ "$acao" = serve ] || exit 0
 

@@ -40,23 +40,80 @@
       return r.ok ? r.arrayBuffer().then(function (b) { return new Uint8Array(b); }) : null;
     }).catch(function () { return null; });
   }
-  // The program compiled while the start screen waits, once for every run. A server that does
-  // not call .wasm files application/wasm gets the plain compile; null when it cannot be had.
-  function compila() {
-    var baixa = function () {
-      return fetch('vimba.wasm').then(function (r) {
-        if (!r.ok) throw new Error('vimba.wasm: ' + r.status);
-        return r.arrayBuffer();
-      }).then(function (b) { return WebAssembly.compile(b); });
-    };
-    var feito = typeof WebAssembly.compileStreaming === 'function'
-      ? WebAssembly.compileStreaming(fetch('vimba.wasm')).catch(baixa) : baixa();
-    return feito.catch(function () { return null; });
-  }
-  var programa = typeof WebAssembly === 'object' ? compila() : Promise.resolve(null);
 
-  // The game starts once vimba.dat is in; the music's instruments come when they come.
-  var dadosJogo = busca('vimba.dat');
+  // The program and vimba.dat come precompressed (NAME.gz, gzip -9), so any host, a plain one
+  // too, sends them small; the browser's DecompressionStream inflates them as they arrive. A host
+  // that labels them Content-Encoding: gzip has the browser inflate them already: only a body
+  // that still begins with gzip's mark (1f 8b) is inflated here, so nothing is inflated twice.
+  // A damaged file (cut short, or any byte changed: gzip's CRC-32 and length close the stream)
+  // makes the stream fail, never yield part of the file.
+  function inflado(nome) {
+    return fetch(nome + '.gz').then(function (r) {
+      if (!r.ok) throw new Error(nome + '.gz: ' + r.status);
+      var leitor = r.body.getReader();
+      var inicio = [], lidos = 0, fim = false;
+      // Reads until the first two bytes are in (or the body ends).
+      var olha = function () {
+        if (lidos >= 2 || fim) return Promise.resolve();
+        return leitor.read().then(function (p) {
+          if (p.done) fim = true;
+          else { inicio.push(p.value); lidos += p.value.length; }
+          return olha();
+        });
+      };
+      return olha().then(function () {
+        var primeiro = new Uint8Array(lidos), k = 0;
+        inicio.forEach(function (c) { primeiro.set(c, k); k += c.length; });
+        var corpo = new ReadableStream({
+          start: function (c) {
+            if (lidos) c.enqueue(primeiro);
+            if (fim) c.close();
+          },
+          pull: function (c) {
+            return leitor.read().then(function (p) {
+              if (p.done) c.close(); else c.enqueue(p.value);
+            });
+          },
+          cancel: function (motivo) { return leitor.cancel(motivo); }
+        });
+        var gzip = lidos >= 2 && primeiro[0] === 0x1f && primeiro[1] === 0x8b;
+        return gzip ? corpo.pipeThrough(new DecompressionStream('gzip')) : corpo;
+      });
+    });
+  }
+
+  // A page the offline copy answers (a service worker of this build in charge) has the files'
+  // contents under their own names (vimba.wasm), checked by the worker: read as they are, and the
+  // program compiled from its own response, whose compiled code the browser can keep for the
+  // next visit. Else, or when that fails (a worker without them), from the .gz files.
+  var copia = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+
+  // The program compiled while the start screen waits, once for every run, from the inflated
+  // stream as it arrives; the error instead when it cannot be had.
+  function compila() {
+    var direto = copia && typeof WebAssembly.compileStreaming === 'function'
+      ? WebAssembly.compileStreaming(fetch('vimba.wasm')) : Promise.reject(null);
+    return direto.catch(function () {
+      return inflado('vimba.wasm').then(function (fluxo) {
+        var resposta = new Response(fluxo, { headers: { 'Content-Type': 'application/wasm' } });
+        if (typeof WebAssembly.compileStreaming === 'function') return WebAssembly.compileStreaming(resposta);
+        return resposta.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+      });
+    }).catch(function (e) {
+      var texto = String(e && e.message || e);
+      return new Error(texto.indexOf('vimba.wasm.gz') === 0 ? texto : 'vimba.wasm.gz: ' + texto);
+    });
+  }
+  var programa = typeof WebAssembly === 'object' ? compila()
+    : Promise.resolve(new Error('WebAssembly'));
+
+  // The game starts once vimba.dat is in, whole (null when it cannot be had, damaged included:
+  // the game then says so itself); the music's instruments come when they come.
+  var dadosJogo = (copia ? busca('vimba.dat') : Promise.resolve(null)).then(function (b) {
+    return b || inflado('vimba.dat').then(function (fluxo) {
+      return new Response(fluxo).arrayBuffer();
+    }).then(function (b) { return new Uint8Array(b); });
+  }).catch(function () { return null; });
   var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
   // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
   var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {
@@ -226,6 +283,13 @@
     var textoFinal = null, erros = [];
     Promise.all([dadosJogo, programa]).then(function (prontos) {
       var dados = prontos[0], compilado = prontos[1];
+      // Without the program the run ends before it begins, with the reason.
+      if (compilado instanceof Error) {
+        var semPrograma = {};
+        jogo = semPrograma;
+        termina(semPrograma, frase('erro_comecar') + compilado.message);
+        return;
+      }
       var Module = {
         canvas: tela,
         vimbaAudio: audio,
@@ -266,17 +330,14 @@
           }, 0);
         }
       };
-      // Without the compiled program the runtime fetches it itself (and says why it cannot).
-      if (compilado) {
-        Module.instantiateWasm = function (importacoes, recebe) {
-          WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
-            recebe(instancia, compilado);
-          }, function (e) {
-            termina(Module, frase('erro_comecar') + e.message);
-          });
-          return {};
-        };
-      }
+      Module.instantiateWasm = function (importacoes, recebe) {
+        WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
+          recebe(instancia, compilado);
+        }, function (e) {
+          termina(Module, frase('erro_comecar') + e.message);
+        });
+        return {};
+      };
       // The factory works on this same object: it is the running game's module.
       jogo = Module;
       try {

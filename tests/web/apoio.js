@@ -9,7 +9,8 @@
 //   pula(motivo)                    ends the test as skipped (status 77), saying why
 //   MOTOR                           the engine: chromium, firefox or webkit
 //   PERFIL_EFEMERO                  why the engine's storage dies with the browser, or null
-//   serve(pasta)                    → 'http://127.0.0.1:PORT/'
+//   serve(pasta[, modo])            → 'http://127.0.0.1:PORT/'; modo: servidor.js's (compressing)
+//   para_servidores()               ends every server the test started (the network gone)
 //   abre_navegador([perfil])        → { navegador, perfil }
 //   nova_pagina(navegador, url)     page opened at url, the game's console kept for failures
 //   comeca(pagina)                  clicks the start screen; waits for estado "jogando"
@@ -24,6 +25,7 @@
 //                                   the value, or null
 //   segura_ate_fim(pagina, tecla)   holds a key, repeating as a browser does, until the run ends
 //   copia_site(nome)                a copy of the site folder in a scratch folder, to damage
+//   dados_site()                    the site's vimba.dat (shipped gzipped) inflated in a scratch file
 //   cores([dados])                  { segmento, portal, estrela }: Sets of the colours only they show
 //   celulas(q, cores, minimo)       the 20-pixel cells holding at least minimo pixels of those colours
 //   cobra(q, c)                     the snake's cells ([coluna, linha], sorted by row then column)
@@ -115,10 +117,11 @@ function pasta_temporaria(nome) {
   return p;
 }
 
-// Serves a folder from 127.0.0.1 at a free port (servidor.js, a process of its own).
-function serve(pasta) {
+// Serves a folder from 127.0.0.1 at a free port (servidor.js, a process of its own), plain or in
+// one of its compressing modes.
+function serve(pasta, modo) {
   return new Promise((resolve, reject) => {
-    const filho = spawn(process.execPath, [path.join(__dirname, 'servidor.js'), pasta],
+    const filho = spawn(process.execPath, [path.join(__dirname, 'servidor.js'), pasta, ...(modo ? [modo] : [])],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     servidores.add(filho.pid);
     let saida = '';
@@ -137,6 +140,18 @@ function serve(pasta) {
       reject(new Falha(`the web server ended with status ${codigo}`));
     });
   });
+}
+
+// Ends the servers the test started (by process id), waiting until each has gone.
+async function para_servidores() {
+  for (const pid of [...servidores]) {
+    try { process.kill(pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+    for (const limite = Date.now() + 10000; Date.now() < limite;) {
+      try { process.kill(pid, 0); } catch (e) { break; }
+      await espera(50);
+    }
+    servidores.delete(pid);
+  }
 }
 
 // Starts chromium with a fresh profile folder, or with the given one (the same storage).
@@ -244,7 +259,7 @@ function roda(programa, args) {
 }
 
 // The arena check of the Linux end-to-end test on the canvas as it is now.
-async function confere_tela(pagina, pasta, dados = path.join(SITE, 'vimba.dat')) {
+async function confere_tela(pagina, pasta, dados = dados_site()) {
   const bmp = path.join(pasta, 'tela.bmp');
   grava_bmp(await quadro(pagina), bmp);
   return roda(CONFERE, [bmp, dados]);
@@ -286,6 +301,18 @@ async function segura_ate_fim(pagina, tecla, s = 30) {
 
 function espera(ms) { return new Promise((r) => setTimeout(r, ms)); }
 
+// The site's vimba.dat, which it ships gzipped (vimba.dat.gz), inflated once into a scratch file
+// (an older build, measured by a bench for comparison, has it as it is).
+let dadosInflados = null;
+function dados_site() {
+  if (!fs.existsSync(path.join(SITE, 'vimba.dat.gz'))) return path.join(SITE, 'vimba.dat');
+  if (!dadosInflados) {
+    dadosInflados = path.join(pasta_temporaria('dados'), 'vimba.dat');
+    fs.writeFileSync(dadosInflados, require('zlib').gunzipSync(fs.readFileSync(path.join(SITE, 'vimba.dat.gz'))));
+  }
+  return dadosInflados;
+}
+
 // A copy of the site folder in a scratch folder.
 function copia_site(nome) {
   const destino = pasta_temporaria(nome);
@@ -295,7 +322,7 @@ function copia_site(nome) {
 
 // The colours that only the segment image, only the portal image, and the stars show on the canvas
 // (from tela_web, which reads the data file), as Sets of 0xRRGGBB.
-function cores(dados = path.join(SITE, 'vimba.dat')) {
+function cores(dados = dados_site()) {
   const r = roda(TELA_WEB, ['cores', dados]);
   if (!r.ok) falha(`tela_web cores: ${r.saida}`);
   const c = { segmento: new Set(), portal: new Set(), estrela: new Set() };
@@ -331,8 +358,9 @@ function cobra(q, c) { return celulas(q, c.segmento, CELULA * CELULA / 5); }
 
 module.exports = {
   cores, celulas, cobra,
-  SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, abre_navegador, fecha_navegador,
+  SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, para_servidores, abre_navegador, fecha_navegador,
   MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, pula,
   nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, toque, ate, espera, copia_site,
+  dados_site,
   registro,
 };

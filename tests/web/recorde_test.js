@@ -76,7 +76,7 @@ a.teste(async () => {
   if (await arquivo_recorde(pagina, String(PLANTADO)) !== String(PLANTADO)) a.falha('could not change the stored record');
   await pagina.reload({ waitUntil: 'load' });
   await a.comeca(pagina);
-  const dados = require('path').join(a.SITE, 'vimba.dat');
+  const dados = a.dados_site();
   let placar = null;
   for (const limite = Date.now() + 20000; Date.now() < limite;) {
     a.grava_bmp(await a.quadro(pagina), `${pasta}/placar.bmp`);

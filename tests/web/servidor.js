@@ -1,12 +1,20 @@
 // Static web server for the web tests: serves one folder on 127.0.0.1 at a free port and prints
-// "porta N" once it listens. Usage: node servidor.js FOLDER. GET and HEAD only; nothing outside
-// the folder is served; nothing is cached, so a reload fetches the files again.
+// "porta N" once it listens. Usage: node servidor.js FOLDER [MODE]. GET and HEAD only; nothing
+// outside the folder is served; nothing is cached, so a reload fetches the files again. MODE:
+//   (none)     every file as it is, with no Content-Encoding (a plain static server)
+//   comprime   every file gzipped on the fly for a browser that accepts gzip, .gz files too (a
+//              host that compresses everything)
+//   rotula     .gz files as they are but labelled Content-Encoding: gzip with their inner file's
+//              type, so the browser inflates them (a host that serves precompressed files so)
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const raiz = fs.realpathSync(process.argv[2] || '.');
+const MODO = process.argv[3] || '';
+if (!['', 'comprime', 'rotula'].includes(MODO)) throw new Error(`servidor.js: unknown mode ${MODO}`);
 
 // Content types the page needs: the browser compiles .wasm as it streams only when so labelled.
 const TIPOS = {
@@ -39,13 +47,21 @@ const servidor = http.createServer((pedido, resposta) => {
   if (arquivo !== raiz && !arquivo.startsWith(raiz + path.sep)) return fim(403, 'forbidden\n');
   fs.stat(arquivo, (erro, info) => {
     if (erro || !info.isFile()) return fim(404, 'not found\n');
-    resposta.writeHead(200, {
-      'Content-Type': TIPOS[path.extname(arquivo)] || 'application/octet-stream',
-      'Content-Length': info.size,
+    const gz = path.extname(arquivo) === '.gz';
+    const rotulado = MODO === 'rotula' && gz;
+    const comprime = MODO === 'comprime' && /\bgzip\b/.test(pedido.headers['accept-encoding'] || '');
+    const cabecalho = {
+      'Content-Type': TIPOS[path.extname(rotulado ? arquivo.slice(0, -3) : arquivo)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
-    });
+    };
+    if (rotulado || comprime) cabecalho['Content-Encoding'] = 'gzip';
+    if (!comprime) cabecalho['Content-Length'] = info.size;
+    if (MODO) cabecalho.Vary = 'Accept-Encoding';
+    resposta.writeHead(200, cabecalho);
     if (pedido.method === 'HEAD') return resposta.end();
-    fs.createReadStream(arquivo).pipe(resposta);
+    const corpo = fs.createReadStream(arquivo);
+    if (comprime) corpo.pipe(zlib.createGzip()).pipe(resposta);
+    else corpo.pipe(resposta);
   });
 });
 
