@@ -3,6 +3,7 @@
 #include "vimba.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -226,14 +227,27 @@ bool troca_pausa_agora(int chamada, bool viva) {
     return true;
 }
 
+// One line of VIMBA_QUADROS's file for the frame just ended: its number and state digest; live,
+// also whether its wait was the short one and the milliseconds of a steady clock, for the pace.
+static void escreve_rastro() {
+    std::fprintf(rastro_quadros, "%u %016llx", quadro_atual, static_cast<unsigned long long>(digesto_estado()));
+    if (modo == Modo::AO_VIVO) {
+        const bool curta = pausado == SIM || inicio->x == MARCA_FORA || inicio->y == MARCA_FORA;
+        const auto agora = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(rastro_quadros, " %d %lld", curta ? 1 : 0,
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(agora).count()));
+    }
+    std::fputc('\n', rastro_quadros);
+}
+
 // A frame has ended: its digest to VIMBA_QUADROS's file, its checkpoint; true when the run ends
 // here. Live: Esc held, the close button or a signal (how is kept); replay: the file's last frame,
 // or the first frame that left the file (an event it could not take, a checkpoint that differs).
 // Called by main's loop (and the check's) after each frame.
 bool fim_do_quadro() {
     fecha_marcos();
-    if (rastro_quadros != nullptr) std::fprintf(rastro_quadros, "%u %016llx\n", quadro_atual, static_cast<unsigned long long>(digesto_estado()));
     const int s = sair.load(std::memory_order_relaxed);
+    if (rastro_quadros != nullptr) escreve_rastro();
     if (modo == Modo::AO_VIVO) {
         if (!key[KEY_ESC] && s == 0) return false;
         fim_partida = s > 0 ? FIM_SINAL : s < 0 ? FIM_FECHAR : FIM_ESC;
