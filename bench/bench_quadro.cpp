@@ -188,7 +188,7 @@ void prepara() {
     if (arquivo == nullptr || !confere_objetos(arquivo, erro, sizeof erro)) falha("unusable data file " + nome);
     set_palette(static_cast<RGB *>(arquivo[PALETA].dat));
 
-    std::srand(1);
+    vimba::semeia(1);
     semeia_estrelas();
     portal = {291, 191};
     for (int i = 0; i < NUM_COMIDAS; i++) comida[i] = {60 + 40 * i, 100 + 20 * (i % 3) * 5};

@@ -201,7 +201,7 @@ static int inicia_biblioteca() { return allegro_init(); }
 // Does not return when the display or the data file cannot be used. A signal meanwhile is kept
 // for main, which then plays nothing.
 void inicializa_allegro() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    semeia_partida(static_cast<uint64_t>(std::time(nullptr)));
     le_score();
 #ifdef ALLEGRO_WITH_XWINDOWS
     allegro_icon = vimba_icone;
@@ -243,16 +243,19 @@ void inicializa_allegro() {
     install_int(milesimos_passados, 1);
 }
 
-// Fades out, stores the record, shows how the run compares with it and takes the library down;
-// called last by main. When the system asked the run to end there is no fade and no message box,
-// and a run that never began (asked during start-up) leaves the record file alone. The record is
-// stored before the window goes, so that the end of a session, which may end the process at
+// Fades out, stores the record and the run's replay, shows how the run compares with the record
+// and takes the library down; called last by main. When the system asked the run to end there is
+// no fade and no message box, and a run that never began (asked during start-up) leaves the
+// record file alone and keeps no replay. The record is stored before the window goes, so that the end of a session, which may end the process at
 // any moment after, and a box never dismissed cannot lose it.
 void finaliza() {
     if (!fim_pelo_sistema()) fade_out(2);
     remove_int(tempo_jogo);
     stop_midi();
-    if (tamanho_execucao > 0) grava_score();
+    if (tamanho_execucao > 0) {
+        grava_score();
+        grava_reproducoes();
+    }
     recorde_guardado.store(1, std::memory_order_release);
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     if (!fim_pelo_sistema()) {
@@ -264,13 +267,14 @@ void finaliza() {
     allegro_exit();
 }
 
-// Scatters the white stars of both layers and rewinds their scroll; called by the new game.
+// Scatters the white stars of both layers and rewinds their scroll; called by the new game. With
+// no layers (the check of a kept run) the same draws are taken and nothing is drawn.
 void semeia_estrelas() {
     for (int i = 0; i < 2; i++) {
         for (int n = 0; n < ESTRELAS - MENOS_ESTRELAS * i; n++) {
-            int sx = std::rand() % LARGURA_TELA;
-            int sy = std::rand() % ALTURA_TELA;
-            putpixel(fundo[i], sx, sy, COR_ESTRELA);
+            int sx = sorteia() % LARGURA_TELA;
+            int sy = sorteia() % ALTURA_TELA;
+            if (fundo[i] != nullptr) putpixel(fundo[i], sx, sy, COR_ESTRELA);
         }
         y[i] = 0;
     }
@@ -342,8 +346,7 @@ void atualiza() {
     mostra_quadro();
     clear_bitmap(buffer);
 
-    const bool fora = inicio->x == MARCA_FORA || inicio->y == MARCA_FORA;
-    const int espera = (fora || pause() == SIM) ? ESPERA_RAPIDA : ESPERA_JOGO;
+    const int espera = espera_curta() ? ESPERA_RAPIDA : ESPERA_JOGO;
     const int visto = milesimos.load(std::memory_order_relaxed);  // the frame's last look at P
     rest(espera);
     atualiza_controles(visto);  // the keys pressed during the wait, for the next frame's looks

@@ -1,4 +1,5 @@
-// Record keeping: the all-time longest snake, kept in "vimba.hi" from run to run.
+// Record keeping: the all-time longest snake, kept in "vimba.hi" from run to run, and the safe
+// rewrite of a whole file that the record and the kept runs share.
 #include "vimba.h"
 
 #include <cctype>
@@ -57,27 +58,28 @@ void le_score() {
 
 constexpr int TENTATIVAS_TEMPORARIO = 100;  // names tried for the temporary file
 
-// Puts text in place of the record file through a temporary file in the same folder, moved over
-// the old one only once all of it is on disk; called by grava_score. A record file that may not
-// be written (read-only, or held by another program) stays as it is; on any failure the old file
-// is untouched and the temporary one removed.
-static void substitui_arquivo(const char *texto, size_t n) {
-    const DWORD atributos = GetFileAttributesA(NOME_RECORDE);
+// Puts the bytes in place of the named file (in the working folder) through a temporary file in
+// the same folder, moved over the old one only once all of it is on disk; called by grava_score
+// and for the kept runs. A file that may not be written (read-only, or held by another program)
+// stays as it is; on any failure the old file is untouched and the temporary one removed. False
+// when the file was not replaced.
+bool substitui_arquivo(const char *nome, const char *texto, size_t n) {
+    const DWORD atributos = GetFileAttributesA(nome);
     if (atributos != INVALID_FILE_ATTRIBUTES) {
-        if (atributos & FILE_ATTRIBUTE_READONLY) return;
-        HANDLE atual = CreateFileA(NOME_RECORDE, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        if (atributos & FILE_ATTRIBUTE_READONLY) return false;
+        HANDLE atual = CreateFileA(nome, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (atual == INVALID_HANDLE_VALUE) return;
+        if (atual == INVALID_HANDLE_VALUE) return false;
         CloseHandle(atual);
     }
     char temporario[64];
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int i = 0; i < TENTATIVAS_TEMPORARIO && h == INVALID_HANDLE_VALUE; i++) {
-        std::snprintf(temporario, sizeof temporario, "%s.%lu.%d", NOME_RECORDE, GetCurrentProcessId(), i);
+        std::snprintf(temporario, sizeof temporario, "%.32s.%lu.%d", nome, GetCurrentProcessId(), i);
         h = CreateFileA(temporario, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return;
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
     }
-    if (h == INVALID_HANDLE_VALUE) return;
+    if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     while (ok && n > 0) {
         DWORD feito = 0;
@@ -87,13 +89,17 @@ static void substitui_arquivo(const char *texto, size_t n) {
     }
     ok = ok && FlushFileBuffers(h);
     ok = CloseHandle(h) && ok;
-    if (!ok || !MoveFileExA(temporario, NOME_RECORDE, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!ok || !MoveFileExA(temporario, nome, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(temporario);
+        return false;
+    }
+    return true;
 }
 
 #else
 
-static const char MODELO_TEMPORARIO[] = "vimba.hi.XXXXXX";
+static const char SUFIXO_TEMPORARIO[] = ".XXXXXX";  // mkstemp's pattern after the file's name
+constexpr size_t NOME_MAXIMO = 64;                   // longest name the safe rewrite takes
 
 // Writes the whole of text to the file descriptor; false on any short or failed write.
 static bool escreve_tudo(int fd, const char *texto, size_t n) {
@@ -106,25 +112,31 @@ static bool escreve_tudo(int fd, const char *texto, size_t n) {
     return true;
 }
 
-// Puts text in place of the record file through a temporary file renamed over the old one, so a
-// failed or interrupted write leaves the old record intact; called by grava_score. A record file
-// the player may not write stays as it is, as a plain rewrite would fail; one that may be written
-// keeps its permissions.
-static void substitui_arquivo(const char *texto, size_t n) {
+// Puts the bytes in place of the named file (in the working folder) through a temporary file
+// renamed over the old one, so a failed or interrupted write leaves the old file intact; called by
+// grava_score and for the kept runs. A file the player may not write stays as it is, as a plain
+// rewrite would fail; one that may be written keeps its permissions. False when the file was not
+// replaced.
+bool substitui_arquivo(const char *nome, const char *texto, size_t n) {
     struct stat antigo;
-    bool existe = stat(NOME_RECORDE, &antigo) == 0;
-    if (existe && faccessat(AT_FDCWD, NOME_RECORDE, W_OK, AT_EACCESS) != 0) return;
+    bool existe = stat(nome, &antigo) == 0;
+    if (existe && faccessat(AT_FDCWD, nome, W_OK, AT_EACCESS) != 0) return false;
+    if (std::strlen(nome) > NOME_MAXIMO) return false;
 
-    char temporario[sizeof MODELO_TEMPORARIO];
-    std::memcpy(temporario, MODELO_TEMPORARIO, sizeof MODELO_TEMPORARIO);
+    char temporario[NOME_MAXIMO + sizeof SUFIXO_TEMPORARIO];
+    std::snprintf(temporario, sizeof temporario, "%s%s", nome, SUFIXO_TEMPORARIO);
     int fd = mkstemp(temporario);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     mode_t mascara = umask(0);
     umask(mascara);
     mode_t modo = existe ? (antigo.st_mode & 07777) : (0666 & ~mascara);
     bool ok = fchmod(fd, modo) == 0 && escreve_tudo(fd, texto, n) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(temporario, NOME_RECORDE) != 0) unlink(temporario);
+    if (!ok || std::rename(temporario, nome) != 0) {
+        unlink(temporario);
+        return false;
+    }
+    return true;
 }
 
 #endif
@@ -139,7 +151,7 @@ void grava_score() {
     if (abriu && maximo_pontos <= v) return;
     char texto[16];
     int n = std::snprintf(texto, sizeof texto, "%d", maximo_pontos);
-    substitui_arquivo(texto, static_cast<size_t>(n));
+    substitui_arquivo(NOME_RECORDE, texto, static_cast<size_t>(n));
 }
 
 }  // namespace vimba

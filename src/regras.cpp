@@ -1,8 +1,6 @@
 // Game rules: the world's state, the snake, steering, collisions, placement, portal and pause.
 #include "vimba.h"
 
-#include <cstdlib>
-
 namespace vimba {
 
 segmento *inicio = nullptr;
@@ -16,6 +14,10 @@ int maximo_pontos = 0;
 std::atomic<int> tempo{0};
 std::atomic<int> milesimos{0};
 std::atomic<int> pausa_pedida{0};
+int pausado = NAO;
+int milesimos_troca = 0;
+int direcao = DIREITA;
+int direcao_anterior = ESQUERDA;
 
 // Plays one effect the way every rule does; called by the hazard, meal and portal rules.
 static void toca(int objeto) {
@@ -41,8 +43,11 @@ void aumenta_vimba(int n) {
     pontos++;
 }
 
-// Sets up a new game and fades its first frame in; called once by main.
-void inicializa_jogo() {
+// A new game's rules: the snake at the entrance, the portal, the food and the stars, drawn from
+// the generator in that order; the replay seam rewound first. Called by inicializa_jogo and by
+// the check of a kept run.
+void novo_jogo() {
+    comeca_partida();
     inicio = ultimo = new segmento{0, y_entrada(), nullptr};
     tamanho_vimba = 1;
     tamanho_execucao = 1;
@@ -52,11 +57,16 @@ void inicializa_jogo() {
     aumenta_vimba(CRESCIMENTO);
     pontos = 0;
     semeia_estrelas();
+}
+
+// Sets up a new game and fades its first frame (frame 0) in; called once by main.
+void inicializa_jogo() {
+    novo_jogo();
     atualiza();
     set_palette(black_palette);
     rest(100);
     fade_in(static_cast<RGB *>(arquivo[PALETA].dat), 1);
-    tempo.store(0, std::memory_order_relaxed);
+    zera_tempo();
 }
 
 // Starts the next life at the entrance, reusing the dead head as the new tail; called by jogar.
@@ -74,18 +84,43 @@ void recomeca_jogo() {
     tamanho_vimba = 1;
     aumenta_vimba(CRESCIMENTO);
     pontos = 0;
-    tempo.store(0, std::memory_order_relaxed);
+    zera_tempo();
     movimenta(-1);
 }
 
-// One frame: the rules unless paused, then the drawing and the wait; called by main's loop.
-void jogar() {
-    if (pause() == NAO) {
-        movimenta(0);
-        if (suicidio() == SIM) recomeca_jogo();
-        if (entrou_portal() == SIM) muda_posicao(-1);
-        if (verifica_colisao() == SIM) aumenta_vimba(CRESCIMENTO);
+// True when the head lies on another node of the snake; called by suicidio and the frame's rules.
+static bool na_propria_vimba() {
+    for (segmento *s = inicio->proximo; s != nullptr; s = s->proximo)
+        if (s->x == inicio->x && s->y == inicio->y) return true;
+    return false;
+}
+
+// One frame's rules, unless paused: a step, a death, a portal transit, a meal. Answers what they
+// did (MORREU_NO_MURO, MORDEU, ATRAVESSOU, COMEU), 0 while paused. Called by jogar and the check.
+int regras_do_quadro() {
+    if (pause(PAUSA_JOGAR) == SIM) return 0;
+    int feito = 0;
+    movimenta(0);
+    if (suicidio() == SIM) {
+        feito |= na_propria_vimba() ? MORDEU : MORREU_NO_MURO;
+        recomeca_jogo();
     }
+    if (entrou_portal() == SIM) {
+        feito |= ATRAVESSOU;
+        muda_posicao(-1);
+    }
+    if (verifica_colisao() == SIM) {
+        feito |= COMEU;
+        aumenta_vimba(CRESCIMENTO);
+    }
+    return feito;
+}
+
+// One frame: its seconds taken, the rules unless paused, then the drawing and the wait; called by
+// main's loop.
+void jogar() {
+    comeca_quadro();
+    regras_do_quadro();
     atualiza();
 }
 
@@ -108,11 +143,9 @@ static int oposta(int direcao) {
     return opostas[direcao];
 }
 
-// With -1 resets the steering to "right"; otherwise judges the typed arrows and moves one step.
-// Called by jogar (0) and recomeca_jogo (-1).
+// With -1 resets the steering to "right"; otherwise judges the typed arrows (through the replay
+// seam) and moves one step. Called by the frame's rules (0) and recomeca_jogo (-1).
 void movimenta(int a) {
-    static int direcao = DIREITA;
-    static int direcao_anterior = ESQUERDA;
     if (a == -1) {
         direcao = DIREITA;
         direcao_anterior = ESQUERDA;
@@ -122,8 +155,8 @@ void movimenta(int a) {
     int antes_y = inicio->y;
     bool na_janela = antes_x >= 0 && antes_x <= LARGURA_TELA && antes_y >= 0 && antes_y <= ALTURA_TELA;
     if (na_janela && ultimo->x > 0) {
-        while (keypressed()) {
-            int pedida = direcao_da_tecla(readkey() >> 8);
+        for (int seta; (seta = le_seta()) != 0;) {
+            int pedida = direcao_da_tecla(seta);
             if (pedida >= 0 && oposta(pedida) != direcao_anterior) direcao = pedida;
         }
     }
@@ -168,11 +201,9 @@ int colisao_portal(BITMAP *img, int x, int y) {
 // -1 (with its sound) when the head lies on another node or in the wall; called by jogar.
 int suicidio() {
     int hx = inicio->x, hy = inicio->y;
-    for (segmento *s = inicio->proximo; s != nullptr; s = s->proximo) {
-        if (s->x == hx && s->y == hy) {
-            toca(SOM_MORDIDA);
-            return SIM;
-        }
+    if (na_propria_vimba()) {
+        toca(SOM_MORDIDA);
+        return SIM;
     }
     int w = imagem(BMP_MURO)->w, h = imagem(BMP_MURO)->h;
     if (hx >= w && hx <= LARGURA_TELA - 2 * w && hy >= h && hy <= ALTURA_TELA - 2 * h) return NAO;
@@ -219,8 +250,8 @@ void gera_comida(int i) {
     int w = imagem(BMP_MURO)->w, h = imagem(BMP_MURO)->h;
     int contados = 0;
     for (;;) {
-        comida[i].x = rand() % (LARGURA_TELA - 2 * w) + w;
-        comida[i].y = rand() % (ALTURA_TELA - 3 * h) + 2 * h;
+        comida[i].x = sorteia() % (LARGURA_TELA - 2 * w) + w;
+        comida[i].y = sorteia() % (ALTURA_TELA - 3 * h) + 2 * h;
         int x = comida[i].x, y = comida[i].y;
         if (x % GRADE != 0 || y % GRADE != 0) continue;
         bool rejeitada = sobre_vimba(c, x, y) || sobre_comida(c, x, y, i) ||
@@ -245,8 +276,8 @@ static bool portal_livre() {
 void gera_portal() {
     BITMAP *p = imagem(BMP_PORTAL);
     for (int tentativa = 0; tentativa < LIMITE_PORTAL; tentativa++) {
-        portal.x = rand() % PORTAL_MOD_X + PORTAL_MIN;
-        portal.y = rand() % PORTAL_MOD_Y + PORTAL_MIN;
+        portal.x = sorteia() % PORTAL_MOD_X + PORTAL_MIN;
+        portal.y = sorteia() % PORTAL_MOD_Y + PORTAL_MIN;
         int cx = centro_x(), cy = centro_y();
         if ((cx - PORTAL_CENTRO) % GRADE != 0 || (cy - PORTAL_CENTRO) % GRADE != 0) continue;
         if (portal_livre()) return;
@@ -258,7 +289,7 @@ void gera_portal() {
     while ((x0 + p->w / 2 - PORTAL_CENTRO) % GRADE != 0) x0++;
     while ((y0 + p->h / 2 - PORTAL_CENTRO) % GRADE != 0) y0++;
     const int lugares = colunas * linhas;
-    int partida = rand() % lugares;
+    int partida = sorteia() % lugares;
     for (int k = 0; k < lugares; k++) {
         int lugar = (partida + k) % lugares;
         portal.x = x0 + GRADE * (lugar % colunas);
@@ -294,10 +325,16 @@ void muda_posicao(int a) {
 // Toggles the pause on P (200 ms apart, once the snake is in), keeps milesimos small and lets an
 // arrow resume; answers -1 while paused. A pending request of pede_pausa pauses a running game
 // once the snake is in and on the field (never in the entrance or in portal transit); it does not
-// touch the time of the last toggle, so P resumes at once. Called by jogar and by atualiza's wait.
-int pause() {
-    static int pause = NAO;
-    static int tempo_anterior = 0;
+// touch the time of the last toggle, so P resumes at once. Whether the flag changed passes the
+// replay seam (kept live; in replay the file alone decides, and no key is looked at). Called by
+// the frame's rules (chamada PAUSA_JOGAR) and by atualiza's wait (PAUSA_ATUALIZA).
+int pause(int chamada) {
+    if (modo == Modo::REPRODUZ) {
+        if (troca_pausa_agora(chamada, false)) pausado = (pausado == SIM) ? NAO : SIM;
+        return pausado;
+    }
+    const int antes = pausado;
+    int pause = pausado;
     constexpr auto solto = std::memory_order_relaxed;
     if (pausa_pedida.load(solto) != 0) {
         if (pause == SIM) {
@@ -307,16 +344,32 @@ int pause() {
             pausa_pedida.store(0, solto);
         }
     }
-    if (key[KEY_P] && ultimo->x > 0 && milesimos.load(solto) - tempo_anterior > GUARDA_PAUSA) {
+    if (key[KEY_P] && ultimo->x > 0 && milesimos.load(solto) - milesimos_troca > GUARDA_PAUSA) {
         pause = (pause == SIM) ? NAO : SIM;
-        tempo_anterior = milesimos.load(solto);
+        milesimos_troca = milesimos.load(solto);
     }
     if (milesimos.load(solto) > VOLTA_MILESIMOS) {
         milesimos.store(0, solto);
-        tempo_anterior = 0;
+        milesimos_troca = 0;
     }
     if (pause == SIM && (key[KEY_LEFT] || key[KEY_RIGHT] || key[KEY_UP] || key[KEY_DOWN])) pause = NAO;
-    return pause;
+    if (troca_pausa_agora(chamada, pause != antes)) pausado = pause;
+    return pausado;
+}
+
+// The pause() call atualiza makes before its wait, skipped while the head is off the field (in
+// portal transit); true when the frame waits the short time. Called by atualiza and the check.
+bool espera_curta() {
+    const bool fora = inicio->x == MARCA_FORA || inicio->y == MARCA_FORA;
+    return fora || pause(PAUSA_ATUALIZA) == SIM;
+}
+
+// The pause and the steering as at start-up; called when a replay begins.
+void zera_regras() {
+    pausado = NAO;
+    milesimos_troca = 0;
+    pausa_pedida.store(0, std::memory_order_relaxed);
+    movimenta(-1);
 }
 
 // Asks for the game's own pause because the player turned away (the window lost the focus, the
@@ -326,8 +379,9 @@ void pede_pausa() { pausa_pedida.store(1, std::memory_order_relaxed); }
 
 // ---- Library callbacks --------------------------------------------------
 
-// Counts the life's seconds; the library calls it every 1000 ms on its timer thread.
-void tempo_jogo() { tempo.fetch_add(1, std::memory_order_relaxed); }
+// Counts a second for the next frame to take (comeca_quadro); the library calls it every 1000 ms
+// on its timer thread.
+void tempo_jogo() { segundos_pendentes.fetch_add(1, std::memory_order_relaxed); }
 
 // Counts milliseconds for the pause guard; the library calls it every 1 ms on its timer thread.
 void milesimos_passados() { milesimos.fetch_add(1, std::memory_order_relaxed); }

@@ -22,6 +22,7 @@ int margem_x = 0;
 int margem_y = 0;
 BITMAP *ampliado = nullptr;
 int zoom_pedido = 0;
+const char *arquivo_confere = nullptr;
 unsigned teclas_tela = 0;
 bool cheia_pedida = false;
 long estilo_janela = 0;
@@ -61,8 +62,9 @@ static const Tecla TECLAS[] = {
     {KEY_F11, false, CHEIA},     {KEY_ENTER, true, CHEIA},      {KEY_ENTER_PAD, true, CHEIA},
 };
 
-// Reads "--zoom N" (or "--zoom=N") into zoom_pedido; called by main before anything else. Answers
-// JOGAR, or the status main ends with: 0 after --help, 2 after anything it does not know.
+// Reads "--zoom N" (or "--zoom=N") into zoom_pedido and "--confere FILE" (or "--confere=FILE")
+// into arquivo_confere; called by main before anything else. Answers JOGAR, or the status main
+// ends with: 0 after --help, 2 after anything it does not know.
 int le_opcoes(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
@@ -70,6 +72,15 @@ int le_opcoes(int argc, char **argv) {
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             std::fputs(texto(TX_USO), stdout);
             return 0;
+        }
+        if (std::strcmp(a, "--confere") == 0 || std::strncmp(a, "--confere=", 10) == 0) {
+            const char *nome = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (nome == nullptr || nome[0] == '\0') {
+                std::fprintf(stderr, MSG_CONFERE_SEM_ARQUIVO, USO);
+                return STATUS_USO;
+            }
+            arquivo_confere = nome;
+            continue;
         }
         if (std::strcmp(a, "--zoom") == 0) {
             if (i + 1 < argc) valor = argv[++i];
@@ -331,13 +342,13 @@ bool abre_tela(int z, bool cheia) {
     set_close_button_callback(fechar_janela);
     // The player turning away asks for the game's pause: the web platform reports the page hidden
     // or unfocused, Windows the window deactivated, the X11 driver every focus change (filtered
-    // above). In the browser it also stores the record reached so far, since a hidden page may be
+    // above). In the browser it also stores the record and the run's replay reached so far, since a hidden page may be
     // discarded without notice; the browser calls it on the game's own thread, between two frames.
     remove_display_switch_callback(ao_sair);
     set_display_switch_callback(SWITCH_OUT, ao_sair);
 #ifdef ALLEGRO_WEB
-    remove_display_switch_callback(grava_score);
-    set_display_switch_callback(SWITCH_OUT, grava_score);
+    remove_display_switch_callback(guarda_ao_esconder);
+    set_display_switch_callback(SWITCH_OUT, guarda_ao_esconder);
 #endif
     clear_bitmap(screen);
 

@@ -5,7 +5,11 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace vimba {
 
@@ -21,8 +25,8 @@ constexpr int CRESCIMENTO = 4;           // nodes added by one meal
 constexpr int LINHA_ENTRADA = 12;        // entrance row, in wall-tile heights from the top
 constexpr int TOLERANCIA_COMIDA = 100;   // grid candidates judged, less one: the first 101 are judged, the 102nd parks the item
 constexpr int LIMITE_PORTAL = 100000;    // portal candidates drawn before the grid scan takes over
-constexpr int PORTAL_MOD_X = 340;        // portal candidate x = rand() % 340 + 150
-constexpr int PORTAL_MOD_Y = 180;        // portal candidate y = rand() % 180 + 150
+constexpr int PORTAL_MOD_X = 340;        // portal candidate x = sorteia() % 340 + 150
+constexpr int PORTAL_MOD_Y = 180;        // portal candidate y = sorteia() % 180 + 150
 constexpr int PORTAL_MIN = 150;          // smallest portal candidate on both axes
 constexpr int PORTAL_CENTRO = 9;         // the portal's centre less this lies on the grid
 constexpr int ZONA_RECUO = 29;           // hot zone starts this far left of and above the centre
@@ -84,13 +88,26 @@ extern int tamanho_vimba;                // nodes in the list
 extern int pontos;                       // meals in this life
 extern int tamanho_execucao;             // longest snake of this run
 extern int maximo_pontos;                // the record: longest snake ever (also written by recorde.cpp)
-extern std::atomic<int> tempo;           // seconds of this life (timer thread +1 per s)
+extern std::atomic<int> tempo;           // seconds of this life (the frame adds the timer's ticks)
 extern std::atomic<int> milesimos;       // millisecond counter (timer thread +1 per ms)
 extern std::atomic<int> pausa_pedida;    // 1 from pede_pausa (the player turned away) until pause()
                                          //   has paused the run; written from the platform's threads
+extern int pausado;                      // SIM while the run is paused, else NAO (pause's flag)
+extern int milesimos_troca;              // milesimos at the last toggle by P, ms
+extern int direcao;                      // where the head goes next (ESQUERDA..BAIXO)
+extern int direcao_anterior;             // where it went at the last step; its reverse is refused
 
-void inicializa_jogo();                  // new game: snake, portal, food, stars, fade-in
-void jogar();                            // one frame
+// What a frame's rules did, a bit each (regras_do_quadro's answer).
+constexpr int MORREU_NO_MURO = 1;        // the head hit the wall: the next life began
+constexpr int MORDEU = 2;                // the head met the body: the next life began
+constexpr int ATRAVESSOU = 4;            // the tail went in: the head came out of the moved portal
+constexpr int COMEU = 8;                 // a food item was eaten
+
+void novo_jogo();                        // a new game's rules: snake, portal, food, stars (no drawing)
+void inicializa_jogo();                  // new game: its rules, the first frame, the fade-in
+int regras_do_quadro();                  // one frame's rules unless paused; what they did
+bool espera_curta();                     // atualiza's pause() look: true for the short wait
+void jogar();                            // one frame: its inputs, rules, drawing and wait
 void aumenta_vimba(int n);               // n nodes at the head, one meal counted
 void recomeca_jogo();                    // next life after a death
 void movimenta(int a);                   // -1: steering reset; else one step
@@ -102,8 +119,11 @@ void gera_comida(int i);                 // a free grid place for item i, or par
 void gera_portal();                      // a free grid place for the portal
 int entrou_portal();                     // entry jump; -1 once the tail is in
 void muda_posicao(int a);                // -1: new portal; the head to its exit cell
-int pause();                             // -1 while paused
+constexpr int PAUSA_JOGAR = 0;           // pause() called by the frame's rules
+constexpr int PAUSA_ATUALIZA = 1;        // pause() called by atualiza before its wait
+int pause(int chamada = PAUSA_JOGAR);    // -1 while paused
 void pede_pausa();                       // the player turned away: pause at the next chance
+void zera_regras();                      // pause and steering as at start-up (a replay's start)
 void tempo_jogo();                       // timer callback, every 1000 ms
 void milesimos_passados();               // timer callback, every 1 ms
 
@@ -148,6 +168,7 @@ extern int margem_x;                     // left edge of the picture on the scre
 extern int margem_y;                     // top edge of the picture on the screen, pixels
 extern BITMAP *ampliado;                 // the frame at escala, 640 escala x 480 escala; null at 1
 extern int zoom_pedido;                  // window zoom asked on the command line; 0 when none
+extern const char *arquivo_confere;      // --confere FILE: the replay to check; null when none
 extern unsigned teclas_tela;             // zoom and full-screen keys held at the last look, a bit each
 extern bool cheia_pedida;                // X11: the window the library maps next asks for full screen
 extern long estilo_janela;               // Windows: the window's framed style, kept while full screen
@@ -218,6 +239,89 @@ void escolhe_idioma();                   // idioma from the system (main, before
 
 void le_score();                         // maximo_pontos from vimba.hi (0 when none)
 void grava_score();                      // vimba.hi rewritten when the record beats it
+bool substitui_arquivo(const char *nome, const char *bytes, size_t n);  // safe whole rewrite
+
+// ---- The random generator (sorteio.cpp) -----------------------------------
+
+extern uint64_t estado_sorteio;          // PCG32's 64-bit state (its increment is fixed)
+
+void semeia(uint64_t semente);           // the generator seeded (reference pcg32_srandom_r, stream 54)
+int sorteia();                           // the next draw, 0 .. 2^31 - 1
+
+// ---- The replay file, its bytes (partida.cpp) -----------------------------
+
+constexpr char NOME_GERADOR[] = "pcg32";          // the generator's name kept in every file
+constexpr int VERSAO_FORMATO = 1;                 // the file format's version
+constexpr uint32_t QUADROS_POR_MARCO = 128;       // a state checkpoint every this many frames
+constexpr size_t TAMANHO_MAXIMO_PARTIDA = 16u << 20;  // a longer file is refused, bytes
+constexpr uint32_t MAXIMO_QUADROS = 17280000;     // frames of 24 h at the 5 ms wait: more is refused
+constexpr int TIPOS_EVENTO = 6;                   // kinds 0-3 arrows (left, right, up, down),
+                                                  //   4 pause toggled at jogar's call, 5 at atualiza's
+constexpr int EVENTO_PAUSA = 4;                   // kind of a toggle at call c: EVENTO_PAUSA + c
+
+// How a run ended.
+constexpr int FIM_EM_CURSO = 0;          // not yet: kept while it goes on (the page hidden)
+constexpr int FIM_ESC = 1;               // Esc
+constexpr int FIM_FECHAR = 2;            // the window's close button
+constexpr int FIM_SINAL = 3;             // a signal, or the end of the session
+constexpr int FIM_MAXIMO = FIM_SINAL;
+
+struct Partida {                         // a run as kept in a .vimba file
+    uint64_t semente = 0;                // the generator's seed
+    int32_t recorde = 0;                 // the record when it began
+    uint64_t dados = 0;                  // FNV-1a 64 of vimba.dat's bytes
+    std::string versao;                  // the game's version that played it
+    uint32_t quadros = 0;                // frames after the new game's
+    int fim = FIM_EM_CURSO;              // how it ended (FIM_*)
+    uint64_t digesto_final = 0;          // state digest after the last frame
+    std::vector<uint8_t> segundos;       // per second tick: varint frames since the previous tick
+    std::vector<uint8_t> eventos;        // per event: varint (frames since the previous << 3 | kind)
+    std::vector<uint32_t> marcos;        // state digest (low 32 bits) at frames 128, 256, ...
+};
+
+uint64_t fnv1a(const void *bytes, size_t n, uint64_t h = 0xcbf29ce484222325ULL);  // FNV-1a 64
+void acrescenta_varint(std::vector<uint8_t> &b, uint64_t v);     // LEB128, low 7 bits first
+bool le_varint(const uint8_t *b, size_t n, size_t &pos, uint64_t &v);  // false when cut or too long
+std::vector<uint8_t> escreve_partida(const Partida &p);          // the file's bytes
+bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_erro);  // else why
+
+// ---- Replay: the seam every input of a frame passes (reproducao.cpp) ---------
+
+enum class Modo { AO_VIVO, REPRODUZ };   // inputs from the player (recorded), or from a file
+
+extern Modo modo;                        // where this run's inputs come from
+extern bool gravando;                    // live inputs are being kept (off: VIMBA_SEM_GRAVACAO=1)
+extern std::atomic<int> segundos_pendentes;  // timer ticks not yet taken by a frame
+extern uint32_t quadro_atual;            // frames begun since the new game (its own is 0)
+extern Partida gravada;                  // live: the run kept so far; replay: the run fed back
+extern int fim_partida;                  // live: how the run ended (FIM_*)
+extern uint32_t ultimo_tique;            // frame of the last second tick written or read
+extern uint32_t ultimo_evento;           // frame of the last event written or read
+extern size_t lido_segundos;             // replay: bytes of gravada.segundos taken
+extern size_t lido_eventos;              // replay: bytes of gravada.eventos taken
+extern int tipo_seguinte;                // replay: kind of the next event; -1 when none is left
+extern uint32_t quadro_seguinte;         // replay: its frame
+extern uint32_t divergencia;             // replay: frame where the run left the file; 0 when none
+extern int motivo_divergencia;           // replay: DIVERGE_* of that frame
+extern FILE *rastro_quadros;             // VIMBA_QUADROS: each frame's state digest written here
+
+constexpr int DIVERGE_EVENTO = 1;        // an event the run could not take at its frame
+constexpr int DIVERGE_MARCO = 2;         // a checkpoint's state differs
+constexpr int DIVERGE_FINAL = 3;         // the last frame's state differs
+
+void semeia_partida(uint64_t semente);   // live: the generator seeded, the seed kept for the file
+void comeca_partida();                   // the new game's frame 0: the recording or the feed rewound
+void comeca_reproducao(const Partida &p);  // replay mode: p's seed, record and inputs feed the run
+void comeca_quadro();                    // a frame begins: number, the seconds' ticks taken
+void zera_tempo();                       // the life's seconds at 0, pending ticks dropped
+int le_seta();                           // the next steering arrow's scancode this frame; 0: none
+bool troca_pausa_agora(int chamada, bool viva);  // the pause flips at this call (kept when live)
+bool fim_do_quadro();                    // a frame ended: true when the run ends here
+uint64_t digesto_estado();               // FNV-1a 64 of the rules' whole state
+uint64_t digesto_arquivo(const char *nome);  // FNV-1a 64 of a file's bytes; 0 when unreadable
+void grava_reproducoes();                // ultima.vimba (and recorde.vimba when it beat the record)
+void guarda_ao_esconder();               // the browser's page hidden: the record and the replay stored
+int confere_reproducao(const char *nome);  // --confere: the run of the file checked; exit status
 
 }  // namespace vimba
 

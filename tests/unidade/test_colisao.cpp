@@ -190,7 +190,7 @@ TEST(Suicidio, Mordidas) {
 TEST(VerificaColisao, ComeOMenorIndiceUmaVez) {
     ASSERT_TRUE(som_instalado()) << "no digital sound driver";
     apoio::dados_falsos();
-    std::srand(7);
+    vimba::semeia(7);
     apoio::monta_vimba({{300, 200}, {280, 200}, {260, 200}, {240, 200}, {220, 200}});
     portal = {469, 309};
     for (int i = 0; i < NUM_COMIDAS; i++) comida[i] = {40 + 40 * i, 400};

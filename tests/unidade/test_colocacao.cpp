@@ -1,5 +1,5 @@
 // Tests of where food and portal are placed: their grids, free places, parking, the draws taken
-// from rand, and the bound of the portal search.
+// from the game's generator, and the bound of the portal search.
 #include "apoio.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +24,20 @@ bool sobrepoe(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
 int w_de(int obj) { return imagem(obj)->w; }
 int h_de(int obj) { return imagem(obj)->h; }
 
-// The first n values rand gives after srand(semente); the generator is left seeded the same.
+// The first n draws of the game's generator after semeia(semente); the generator is left seeded the same.
 std::vector<int> sorteios(unsigned semente, int n) {
-    std::srand(semente);
+    vimba::semeia(semente);
     std::vector<int> v(n);
-    for (int &r : v) r = std::rand();
-    std::srand(semente);
+    for (int &r : v) r = vimba::sorteia();
+    vimba::semeia(semente);
     return v;
 }
 
-// True when the next two values of rand are draws k and k + 1 of the replay: the rule under
+// True when the next two draws of the generator are draws k and k + 1 of the replay: the rule under
 // test took exactly k draws.
 bool tomou(const std::vector<int> &seq, size_t k) {
-    int a = std::rand();
-    int b = std::rand();
+    int a = vimba::sorteia();
+    int b = vimba::sorteia();
     return k + 1 < seq.size() && a == seq[k] && b == seq[k + 1];
 }
 
@@ -109,7 +109,7 @@ TEST(GeraComida, LugaresDaGrade) {
         std::set<Ponto> esperados, vistos;
         for (int x = c.x0; x <= c.x1; x += 20)
             for (int y = c.y0; y <= c.y1; y += 20) esperados.insert({x, y});
-        std::srand(11);
+        vimba::semeia(11);
         for (int n = 0; n < 12000; n++) {
             gera_comida(4);
             vistos.insert({comida[4].x, comida[4].y});
@@ -142,7 +142,7 @@ TEST(GeraComida, LugarLivre) {
         portal = {249, 289};
         int estacionadas = 0;
         for (unsigned semente = 1; semente <= 300; semente++) {
-            std::srand(semente);
+            vimba::semeia(semente);
             for (int j = 0; j < NUM_COMIDAS; j++) comida[j] = {40 + 60 * j, 100 + 20 * (j % 3)};
             const int i = static_cast<int>(semente % NUM_COMIDAS);
             comida[i] = {300, 200};
@@ -217,14 +217,14 @@ TEST(GeraComida, EstacionaNoCentesimoSegundo) {
 
         // 100 taken: the 101st is taken up.
         apoio::monta_vimba(std::vector<Ponto>(grade.begin(), grade.begin() + 100));
-        std::srand(semente);
+        vimba::semeia(semente);
         gera_comida(0);
         EXPECT_EQ(Ponto(comida[0].x, comida[0].y), grade[100]);
         EXPECT_TRUE(tomou(seq, 2 * (indice[100] + 1)));
 
         // 101 taken: parked on the 102nd, which was free.
         apoio::monta_vimba(std::vector<Ponto>(grade.begin(), grade.begin() + 101));
-        std::srand(semente);
+        vimba::semeia(semente);
         gera_comida(0);
         EXPECT_EQ(Ponto(comida[0].x, comida[0].y), Ponto(ESTACIONADA, ESTACIONADA));
         EXPECT_TRUE(tomou(seq, 2 * (indice[101] + 1)));
@@ -234,7 +234,7 @@ TEST(GeraComida, EstacionaNoCentesimoSegundo) {
         for (int x = 20; x <= 600; x += 20)
             for (int y = 40; y <= 440; y += 20) cheio.emplace_back(x, y);
         apoio::monta_vimba(cheio);
-        std::srand(semente);
+        vimba::semeia(semente);
         gera_comida(0);
         EXPECT_EQ(Ponto(comida[0].x, comida[0].y), Ponto(ESTACIONADA, ESTACIONADA));
         EXPECT_TRUE(tomou(seq, 2 * (indice[101] + 1)));
@@ -259,7 +259,7 @@ TEST(GeraPortal, LugaresDaGrade) {
         std::set<Ponto> esperados, vistos;
         for (int x = c.x0; x <= 489; x += 20)
             for (int y = c.y0; y <= 329; y += 20) esperados.insert({x, y});
-        std::srand(5);
+        vimba::semeia(5);
         for (int n = 0; n < 8000; n++) {
             gera_portal();
             vistos.insert({portal.x, portal.y});
@@ -358,7 +358,7 @@ TEST(GeraPortal, BuscaLimitada) {
         if (portal_livre(p.first, p.second)) livres.push_back(p);
     ASSERT_EQ(livres, std::vector<Ponto>{Ponto(479, 310)});
     for (unsigned semente = 1; semente <= 10; semente++) {
-        std::srand(semente);
+        vimba::semeia(semente);
         gera_portal();
         EXPECT_EQ(Ponto(portal.x, portal.y), Ponto(479, 310)) << "seed " << semente;
     }
@@ -366,7 +366,7 @@ TEST(GeraPortal, BuscaLimitada) {
     // No free place at all: the search ends, the portal somewhere in its range.
     comida[2] = {600, 400};
     for (const Ponto &p : lugares_do_portal()) ASSERT_FALSE(portal_livre(p.first, p.second));
-    std::srand(3);
+    vimba::semeia(3);
     gera_portal();
     EXPECT_TRUE(portal.x >= 150 && portal.x < 490 && portal.y >= 150 && portal.y < 330);
 #ifndef _WIN32

@@ -82,7 +82,7 @@ protected:
     // Stand-in data with the given portal size; food parked, the snake of five at A - s .. A - 5s
     // (its first frame takes the head to A). Picks a seed whose new portal differs from the old
     // one, whose exit row C .. C + 4s is clear of item 0 and whose C passes `aceita`, and seeds
-    // rand with it.
+    // the generator with it.
     void prepara(const apoio::Tamanhos &tam, coordenada velho, Ponto cel_a, Ponto comida0,
                  const std::function<bool(Ponto)> &aceita = [](Ponto) { return true; }) {
         apoio::dados_falsos(tam);
@@ -92,7 +92,7 @@ protected:
         for (unsigned semente = 1;; semente++) {
             portal = velho;
             apoio::monta_vimba({{MARCA_FORA, MARCA_FORA}});  // all of the snake is off-field then
-            std::srand(semente);
+            vimba::semeia(semente);
             gera_portal();
             novo = portal;
             const int px = (2 * novo.x + tam.portal_w) / 2 - 9, py = (2 * novo.y + tam.portal_h) / 2 - 9;
@@ -105,7 +105,7 @@ protected:
             portal = velho;
             apoio::monta_vimba({{A.first - S, A.second}, {A.first - 2 * S, A.second}, {A.first - 3 * S, A.second},
                                 {A.first - 4 * S, A.second}, {A.first - 5 * S, A.second}});
-            std::srand(semente);
+            vimba::semeia(semente);
             semente_usada = semente;
             return;
         }

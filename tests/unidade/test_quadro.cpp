@@ -115,22 +115,22 @@ TEST(Angulos, PortalESegmentosCaemQuadroAQuadro) {
 }
 
 // The star fill lays 300 placings in layer 0 and then 275 in layer 1, each from two draws of
-// rand (x, then y), in colour 255 on the cleared layers, and rewinds both offsets.
+// the generator (x, then y), in colour 255 on the cleared layers, and rewinds both offsets.
 TEST(Estrelas, SemeaduraReproduzida) {
     prepara();
     vimba::y[0] = 5;
     vimba::y[1] = 9;
-    std::srand(4242);
+    vimba::semeia(4242);
     vimba::semeia_estrelas();
-    const int depois = std::rand();
+    const int depois = vimba::sorteia();
 
-    std::srand(4242);
+    vimba::semeia(4242);
     for (int i = 0; i < 2; i++) {
         BITMAP *esperada = create_bitmap(L, A);
         clear_bitmap(esperada);
         for (int n = 0; n < 300 - 25 * i; n++) {
-            int x = std::rand() % L;
-            int y = std::rand() % A;
+            int x = vimba::sorteia() % L;
+            int y = vimba::sorteia() % A;
             putpixel(esperada, x, y, 255);
         }
         int diferentes = 0;
@@ -139,7 +139,7 @@ TEST(Estrelas, SemeaduraReproduzida) {
         EXPECT_EQ(diferentes, 0) << "layer " << i;
         destroy_bitmap(esperada);
     }
-    EXPECT_EQ(std::rand(), depois) << "exactly 2 x (300 + 275) draws";
+    EXPECT_EQ(vimba::sorteia(), depois) << "exactly 2 x (300 + 275) draws";
     EXPECT_EQ(vimba::y[0], 0);
     EXPECT_EQ(vimba::y[1], 0);
 }

@@ -1,0 +1,257 @@
+// The replay: the game's generator against the reference's published outputs, the .vimba file's
+// reader on damaged files, and a run kept live and fed back frame for frame without a window.
+#include "apoio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using vimba::Partida;
+
+namespace {
+
+// PCG32 seeded with 42 on stream 54 (pcg32_srandom_r(&rng, 42, 54)): the first six 32-bit
+// outputs printed by the reference's demo program (pcg32-demo, "Round 1"). The game keeps their
+// top 31 bits.
+TEST(Sorteio, SaidasDaReferencia) {
+    const uint32_t esperadas[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e};
+    vimba::semeia(42);
+    for (uint32_t e : esperadas) EXPECT_EQ(vimba::sorteia(), static_cast<int>(e >> 1));
+    // Seeding again gives the same sequence; another seed another one.
+    vimba::semeia(42);
+    EXPECT_EQ(vimba::sorteia(), static_cast<int>(esperadas[0] >> 1));
+    vimba::semeia(43);
+    EXPECT_NE(vimba::sorteia(), static_cast<int>(esperadas[0] >> 1));
+}
+
+// A well-formed file of a short run: ticks at frames 16 and 31, arrows at 3 and 40, a pause
+// toggled at jogar's call of frame 50 and back at atualiza's call of frame 60, 300 frames.
+Partida partida_exemplo() {
+    Partida p;
+    p.semente = 0x0123456789abcdefULL;
+    p.recorde = 57;
+    p.dados = 0xfeedfacecafebeefULL;
+    p.versao = "1.0.0";
+    p.quadros = 300;
+    p.fim = vimba::FIM_ESC;
+    p.digesto_final = 0x1122334455667788ULL;
+    vimba::acrescenta_varint(p.segundos, 16);
+    vimba::acrescenta_varint(p.segundos, 15);
+    for (auto [q, tipo] : {std::pair{3, 2}, {37, 1}, {10, vimba::EVENTO_PAUSA}, {10, vimba::EVENTO_PAUSA + 1}})
+        vimba::acrescenta_varint(p.eventos, (static_cast<uint64_t>(q) << 3) | tipo);
+    p.marcos = {0xaaaaaaaa, 0xbbbbbbbb};
+    return p;
+}
+
+// What le_partida says of these bytes: "" when it takes them, else its reason.
+std::string leitura(const std::vector<uint8_t> &b, Partida *p = nullptr) {
+    Partida lida;
+    char erro[256] = "";
+    bool ok = vimba::le_partida(b.data(), b.size(), p ? *p : lida, erro, sizeof erro);
+    EXPECT_EQ(ok, erro[0] == '\0') << erro;
+    return ok ? "" : erro;
+}
+
+// Offsets of the header's fields in partida_exemplo's file (the README's table).
+constexpr size_t POS_VERSAO = 8, POS_GERADOR = 10, POS_QUADROS = 42, POS_FIM = 46, POS_SEGUNDOS = 55;
+
+TEST(Partida, IdaEVolta) {
+    const Partida p = partida_exemplo();
+    const std::vector<uint8_t> b = vimba::escreve_partida(p);
+    ASSERT_EQ(std::string(b.begin(), b.begin() + 8), std::string("SVIMBAR\x1a"));
+    EXPECT_EQ(b[POS_VERSAO], 1);
+    EXPECT_EQ(b[POS_GERADOR], 5);
+    EXPECT_EQ(b[POS_QUADROS], 300 % 256);
+    EXPECT_EQ(b[POS_FIM], vimba::FIM_ESC);
+    EXPECT_EQ(b[POS_SEGUNDOS], 2);
+    Partida q;
+    ASSERT_EQ(leitura(b, &q), "");
+    EXPECT_EQ(q.semente, p.semente);
+    EXPECT_EQ(q.recorde, p.recorde);
+    EXPECT_EQ(q.dados, p.dados);
+    EXPECT_EQ(q.versao, p.versao);
+    EXPECT_EQ(q.quadros, p.quadros);
+    EXPECT_EQ(q.fim, p.fim);
+    EXPECT_EQ(q.digesto_final, p.digesto_final);
+    EXPECT_EQ(q.segundos, p.segundos);
+    EXPECT_EQ(q.eventos, p.eventos);
+    EXPECT_EQ(q.marcos, p.marcos);
+}
+
+// Every damaged form is refused with a reason: each truncation, a zeroed file, another format
+// version or generator, streams and counts that do not fit, events past the end, unknown kinds.
+TEST(Partida, ArquivosRuinsRecusados) {
+    const std::vector<uint8_t> bom = vimba::escreve_partida(partida_exemplo());
+    for (size_t n = 0; n < bom.size(); n++)
+        EXPECT_NE(leitura(std::vector<uint8_t>(bom.begin(), bom.begin() + n)), "") << "cut at " << n;
+    EXPECT_NE(leitura(std::vector<uint8_t>(bom.size(), 0)), "");
+    std::vector<uint8_t> mais = bom;
+    mais.push_back(0);
+    EXPECT_NE(leitura(mais), "");
+
+    struct Caso {
+        const char *nome;
+        void (*estraga)(Partida &);
+        const char *motivo;  // a piece of the reason given
+    };
+    const Caso casos[] = {
+        {"frames beyond the cap", [](Partida &p) { p.quadros = vimba::MAXIMO_QUADROS + 1; }, "quadros demais"},
+        {"a tick past the last frame", [](Partida &p) { vimba::acrescenta_varint(p.segundos, 400); }, "passa do ultimo quadro"},
+        {"an event past the last frame", [](Partida &p) { vimba::acrescenta_varint(p.eventos, 400 << 3); }, "passa do ultimo quadro"},
+        {"an unknown kind", [](Partida &p) { vimba::acrescenta_varint(p.eventos, 6); }, "tipo desconhecido"},
+        {"a varint cut", [](Partida &p) { p.eventos.push_back(0x80); }, "cortada"},
+        {"a varint past 64 bits", [](Partida &p) { p.eventos.assign(11, 0xff); }, "cortada"},
+        {"checkpoints not one per 128 frames", [](Partida &p) { p.marcos.push_back(1); }, "marcos"},
+        {"an unknown end", [](Partida &p) { p.fim = 9; }, "fim de partida"},
+        {"a negative record", [](Partida &p) { p.recorde = -1; }, "negativo"},
+    };
+    for (const Caso &c : casos) {
+        Partida p = partida_exemplo();
+        c.estraga(p);
+        const std::string motivo = leitura(vimba::escreve_partida(p));
+        EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.nome << ": " << motivo;
+    }
+
+    // Fields the writer never makes other: patched into the bytes.
+    std::vector<uint8_t> b = bom;
+    b[POS_VERSAO] = 2;
+    EXPECT_NE(leitura(b).find("versao de formato 2"), std::string::npos);
+    b = bom;
+    b[POS_GERADOR + 1] = 'x';
+    EXPECT_NE(leitura(b).find("gerador"), std::string::npos);
+    // A stream length far beyond the bytes there: refused without allocating it.
+    b = bom;
+    b[POS_SEGUNDOS + 3] = 0x7f;
+    EXPECT_NE(leitura(b).find("cortada"), std::string::npos);
+    // A count of checkpoints far beyond the bytes there.
+    b = bom;
+    b[b.size() - 4 * 2 - 1] = 0x7f;
+    EXPECT_NE(leitura(b).find("marcos"), std::string::npos);
+}
+
+// Random bytes after a good header, and random bytes alone: refused or taken, never a crash.
+TEST(Partida, BytesAoAcaso) {
+    const std::vector<uint8_t> bom = vimba::escreve_partida(partida_exemplo());
+    vimba::semeia(2026);
+    for (int k = 0; k < 2000; k++) {
+        std::vector<uint8_t> b = bom;
+        const int trocas = 1 + vimba::sorteia() % 8;
+        for (int t = 0; t < trocas; t++) b[vimba::sorteia() % b.size()] = static_cast<uint8_t>(vimba::sorteia());
+        leitura(b);
+        std::vector<uint8_t> lixo(vimba::sorteia() % 200);
+        for (uint8_t &c : lixo) c = static_cast<uint8_t>(vimba::sorteia());
+        leitura(lixo);
+    }
+}
+
+// The headless frames of a run: the new game, then n frames with the given arrows typed before
+// frame k (pairs k, scancode) and P held at frames in `pausas`, a second's tick every 16 frames
+// and 300 ms between frames (live); every frame's state digest, up to the frame where a replay
+// ends.
+struct Jogada {
+    std::vector<std::pair<int, int>> setas;
+    std::vector<int> pausas;
+};
+
+// Frees the snake of the last run (a new game makes its own).
+void solta_vimba() {
+    for (vimba::segmento *s = vimba::inicio; s != nullptr;) {
+        vimba::segmento *seguinte = s->proximo;
+        delete s;
+        s = seguinte;
+    }
+    vimba::inicio = vimba::ultimo = nullptr;
+}
+
+std::vector<uint64_t> joga(int n, const Jogada &j) {
+    std::vector<uint64_t> digestos;
+    solta_vimba();
+    vimba::novo_jogo();
+    vimba::espera_curta();
+    vimba::zera_tempo();
+    for (int q = 1; q <= n; q++) {
+        if (vimba::modo == vimba::Modo::AO_VIVO) {
+            for (auto [k, s] : j.setas)
+                if (k == q) simulate_keypress(s << 8);
+            if (q % 16 == 0) vimba::segundos_pendentes.fetch_add(1);
+            key[KEY_P] = 0;
+            for (int k : j.pausas) key[KEY_P] |= k == q;
+            vimba::milesimos += 300;
+        }
+        vimba::comeca_quadro();
+        vimba::regras_do_quadro();
+        vimba::espera_curta();
+        digestos.push_back(vimba::digesto_estado());
+        const bool fim = vimba::fim_do_quadro();
+        if (vimba::modo == vimba::Modo::REPRODUZ && (fim || q == n)) {
+            break;
+        }
+    }
+    key[KEY_P] = 0;
+    return digestos;
+}
+
+// A run kept live and fed back from its own file's bytes gives the same state at every frame;
+// with one event removed the feed leaves the run at that frame, or a checkpoint differs.
+TEST(Reproducao, AoVivoEDeVoltaQuadroAQuadro) {
+    apoio::dados_reais();
+    vimba::modo = vimba::Modo::AO_VIVO;
+    vimba::semeia_partida(777);
+    vimba::maximo_pontos = 3;
+    clear_keybuf();
+    const Jogada j{{{5, KEY_DOWN}, {9, KEY_LEFT}, {9, KEY_UP}, {30, KEY_RIGHT}, {60, KEY_DOWN}, {61, KEY_LEFT}},
+                   {20, 30}};
+    const int n = 400;
+    const std::vector<uint64_t> vivo = joga(n, j);
+    vimba::gravada.quadros = vimba::quadro_atual;
+    vimba::gravada.digesto_final = vimba::digesto_estado();
+    const Partida gravada = vimba::gravada;
+    EXPECT_EQ(gravada.semente, 777u);
+    EXPECT_EQ(gravada.recorde, 3);
+    EXPECT_EQ(gravada.marcos.size(), static_cast<size_t>(n / 128));
+    // Kept: the six arrows and the two toggles of the pause, at jogar's call.
+    int setas = 0, pausas = 0;
+    size_t pos = 0;
+    for (uint64_t v; vimba::le_varint(gravada.eventos.data(), gravada.eventos.size(), pos, v);)
+        ((v & 7) == vimba::EVENTO_PAUSA ? pausas : setas)++;
+    EXPECT_EQ(setas, 6);
+    EXPECT_EQ(pausas, 2);
+    const std::vector<uint8_t> bytes = vimba::escreve_partida(gravada);
+    Partida lida;
+    ASSERT_EQ(leitura(bytes, &lida), "");
+
+    vimba::comeca_reproducao(lida);
+    const std::vector<uint64_t> de_volta = joga(n, {});
+    EXPECT_EQ(de_volta, vivo);
+    EXPECT_EQ(vimba::divergencia, 0u);
+    EXPECT_EQ(vimba::digesto_estado(), lida.digesto_final);
+
+    // The first arrow removed (typed before frame 5, taken at frame 6 once the tail has left the
+    // entrance): the steering differs from then on, which the first checkpoint (frame 128)
+    // tells, unless an arrow the run can then not take (its steering closed) tells it first.
+    Partida sem = lida;
+    pos = 0;
+    uint64_t v;
+    ASSERT_TRUE(vimba::le_varint(sem.eventos.data(), sem.eventos.size(), pos, v));
+    ASSERT_EQ(v, (6u << 3) | vimba::BAIXO);
+    sem.eventos.erase(sem.eventos.begin(), sem.eventos.begin() + static_cast<long>(pos));
+    uint64_t seguinte;
+    size_t pos2 = 0;
+    ASSERT_TRUE(vimba::le_varint(sem.eventos.data(), sem.eventos.size(), pos2, seguinte));
+    sem.eventos.erase(sem.eventos.begin(), sem.eventos.begin() + static_cast<long>(pos2));
+    std::vector<uint8_t> junto;
+    vimba::acrescenta_varint(junto, seguinte + ((v >> 3) << 3));
+    sem.eventos.insert(sem.eventos.begin(), junto.begin(), junto.end());
+    vimba::comeca_reproducao(sem);
+    joga(n, {});
+    EXPECT_GE(vimba::divergencia, 6u);
+    EXPECT_LE(vimba::divergencia, 128u);
+    EXPECT_TRUE(vimba::motivo_divergencia == vimba::DIVERGE_MARCO || vimba::motivo_divergencia == vimba::DIVERGE_EVENTO);
+    vimba::modo = vimba::Modo::AO_VIVO;
+    solta_vimba();
+}
+
+}  // namespace
