@@ -304,6 +304,7 @@ void grava_reproducoes() {
 // Stores the record and the run so far, since a hidden page may be discarded without notice; the
 // browser calls it (a display-switch callback) on the game's own thread, between two frames.
 void guarda_ao_esconder() {
+    if (modo != Modo::AO_VIVO) return;  // a kept run shown: the record is the player's own
     grava_score();
     grava_reproducoes();
 }
@@ -311,8 +312,8 @@ void guarda_ao_esconder() {
 // ---- The check (--confere) -------------------------------------------------
 
 // Reads a whole file of at most TAMANHO_MAXIMO_PARTIDA bytes, a block at a time (one more byte
-// is read to tell a longer one); false when it cannot be read.
-static bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes) {
+// is read to tell a longer one); false when it cannot be read. Called by the check and the showing.
+bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes) {
     FILE *f = std::fopen(nome, "rb");
     if (f == nullptr) return false;
     uint8_t bloco[16384];

@@ -23,6 +23,7 @@ int margem_y = 0;
 BITMAP *ampliado = nullptr;
 int zoom_pedido = 0;
 const char *arquivo_confere = nullptr;
+const char *arquivo_assiste = nullptr;
 unsigned teclas_tela = 0;
 bool cheia_pedida = false;
 long estilo_janela = 0;
@@ -36,9 +37,12 @@ static const char SECAO_SOM[] = "som";
 static const char CHAVE_MUDO[] = "mudo";
 static const char TITULO_JANELA[] = "Space Vimba";
 static const char MSG_CONFERE_SEM_ARQUIVO[] = "vimba: --confere pede o nome de um arquivo\n%s";
+static const char MSG_ASSISTE_SEM_ARQUIVO[] = "vimba: --assiste pede o nome de um arquivo\n%s";
 static const char USO[] =
-    "uso: vimba [--zoom N] | --confere ARQUIVO\n"
+    "uso: vimba [--zoom N] [--assiste ARQUIVO] | --confere ARQUIVO\n"
     "  --zoom N            janela N vezes maior nesta partida (N de 1 a 4)\n"
+    "  --assiste ARQUIVO   mostra uma partida guardada (.vimba) na janela: P pausa,\n"
+    "                      V acelera (2x, 4x) e volta, Esc para; nada e' gravado\n"
     "  --confere ARQUIVO   confere uma partida guardada (.vimba), sem janela: o que\n"
     "                      ela alcancou e se termina no estado que o arquivo diz\n"
     "Partidas guardadas: ultima.vimba (a ultima) e recorde.vimba (a do recorde),\n"
@@ -92,6 +96,15 @@ int le_opcoes(int argc, char **argv) {
                 return STATUS_USO;
             }
             arquivo_confere = nome;
+            continue;
+        }
+        if (std::strcmp(a, "--assiste") == 0 || std::strncmp(a, "--assiste=", 10) == 0) {
+            const char *nome = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (nome == nullptr || nome[0] == '\0') {
+                std::fprintf(stderr, MSG_ASSISTE_SEM_ARQUIVO, USO);
+                return STATUS_USO;
+            }
+            arquivo_assiste = nome;
             continue;
         }
         if (std::strcmp(a, "--zoom") == 0) {
@@ -183,6 +196,7 @@ bool le_mudo() {
 // each change by the player's keys (the screen keys, M).
 void grava_ajustes() {
     static char texto[TAMANHO_AJUSTES + 1];
+    if (modo != Modo::AO_VIVO) return;  // watching a kept run writes nothing of the player's
     if (le_texto_ajustes(texto) == -2 && std::remove(NOME_AJUSTES) != 0) return;
     push_config_state();
     set_config_file(NOME_AJUSTES);
