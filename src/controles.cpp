@@ -34,6 +34,7 @@ static constexpr Vigiada VIGIADAS[] = {
     {KEY_F10, 0, true},        {KEY_MINUS, 0, true},      {KEY_MINUS_PAD, 0, true}, {KEY_F9, 0, true},
     {KEY_F11, 0, true},        {KEY_ENTER, 0, true},      {KEY_ENTER_PAD, 0, true}, {KEY_LEFT, KEY_A, true},
     {KEY_RIGHT, KEY_D, true},  {KEY_UP, KEY_W, true},     {KEY_DOWN, KEY_S, true},  {KEY_ESC, 0, false},
+    {KEY_V, 0, true},  // the speed of a kept run's showing
 };
 constexpr int NUM_VIGIADAS = sizeof VIGIADAS / sizeof VIGIADAS[0];
 static_assert(NUM_VIGIADAS <= 32, "one bit per watched key");

@@ -35,11 +35,13 @@ BITMAP *fundo[2] = {nullptr, nullptr};
 int y[2] = {0, 0};
 std::atomic<int> sair{0};
 std::atomic<int> recorde_guardado{0};
+FILE *rastro_imagens = nullptr;
 
 // The signal handler writes sair, so it must not hide a lock.
 static_assert(std::atomic<int>::is_always_lock_free, "sair is written by a signal handler");
 
 static const char NOME_DADOS[] = "vimba.dat";
+static const char VARIAVEL_IMAGENS[] = "VIMBA_IMAGENS";  // each frame's picture digest to this file
 
 // The score line.
 constexpr int LINHA_PLACAR = 30;     // y of its four texts (at X_PLACAR), pixels
@@ -241,6 +243,8 @@ void inicializa_allegro() {
     play_midi(static_cast<MIDI *>(arquivo[MUSICA].dat), -1);
     install_int(tempo_jogo, 1000);
     install_int(milesimos_passados, 1);
+    const char *imagens = std::getenv(VARIAVEL_IMAGENS);
+    if (imagens != nullptr && imagens[0] != '\0') rastro_imagens = std::fopen(imagens, "w");
 }
 
 // Fades out, stores the record and the run's replay, shows how the run compares with the record
@@ -252,14 +256,17 @@ void finaliza() {
     if (!fim_pelo_sistema()) fade_out(2);
     remove_int(tempo_jogo);
     stop_midi();
-    if (tamanho_execucao > 0) {
+    if (modo == Modo::AO_VIVO && tamanho_execucao > 0) {
         grava_score();
         grava_reproducoes();
     }
     recorde_guardado.store(1, std::memory_order_release);
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     if (!fim_pelo_sistema()) {
-        if (tamanho_execucao == maximo_pontos)
+        if (modo == Modo::REPRODUZ)
+            allegro_message(texto(TX_FIM_ASSISTE), tamanho_execucao, comidas_vistas, segundos_vistos / 60,
+                            segundos_vistos % 60);
+        else if (tamanho_execucao == maximo_pontos)
             allegro_message(texto(TX_MSG_RECORDE), maximo_pontos);
         else
             allegro_message(texto(TX_MSG_FIM), tamanho_execucao, maximo_pontos);
@@ -294,6 +301,18 @@ __attribute__((format(printf, 3, 4))) static void placar(int x, int cor, const c
 // True when a sprite at (x, y) lies so far off the window that nothing of it can show.
 static bool longe(int x, int yy) {
     return x > LONGE || yy > LONGE || x < -LONGE || yy < -LONGE;
+}
+
+// Writes the frame's number, a digest of its picture (the back buffer's pixels) and what it shows
+// (the snake's length, the meals, the head's place) to VIMBA_IMAGENS' file, so a
+// test can set a kept run's showing beside its recording; called by atualiza before the picture
+// goes to the screen.
+static void escreve_imagem() {
+    uint64_t h = fnv1a(nullptr, 0);
+    for (int linha = 0; linha < ALTURA_TELA; linha++) h = fnv1a(buffer->line[linha], LARGURA_TELA, h);
+    std::fprintf(rastro_imagens, "%u %016llx %d %d %d %d\n", quadro_atual, static_cast<unsigned long long>(h),
+                 tamanho_vimba, pontos, inicio->x, inicio->y);
+    std::fflush(rastro_imagens);
 }
 
 // Follows the zoom and full-screen keys, draws the whole frame into the back buffer, shows it
@@ -343,12 +362,13 @@ void atualiza() {
         angulo2 = (angulo2 + 255) % 256;
     }
 
+    if (rastro_imagens != nullptr) escreve_imagem();
     mostra_quadro();
     clear_bitmap(buffer);
 
     const int espera = espera_curta() ? ESPERA_RAPIDA : ESPERA_JOGO;
     const int visto = milesimos.load(std::memory_order_relaxed);  // the frame's last look at P
-    rest(espera);
+    rest(espera / velocidade);
     atualiza_controles(visto);  // the keys pressed during the wait, for the next frame's looks
 }
 

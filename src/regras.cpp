@@ -116,12 +116,13 @@ int regras_do_quadro() {
     return feito;
 }
 
-// One frame: its seconds taken, the rules unless paused, then the drawing and the wait; called by
-// main's loop.
-void jogar() {
+// One frame: its seconds taken, the rules unless paused, then the drawing and the wait; answers
+// what the rules did (regras_do_quadro's bits). Called by main's loop and the showing of a kept run.
+int jogar() {
     comeca_quadro();
-    regras_do_quadro();
+    const int feito = regras_do_quadro();
     atualiza();
+    return feito;
 }
 
 // ---- Steering and movement ----------------------------------------------

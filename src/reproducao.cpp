@@ -35,21 +35,8 @@ static const char NOME_DADOS_PARTIDA[] = "vimba.dat";  // the data file whose di
 static const char VARIAVEL_RASTRO[] = "VIMBA_QUADROS";          // each frame's digest to this file
 static const char VARIAVEL_SEM_GRAVACAO[] = "VIMBA_SEM_GRAVACAO";  // 1: the pace measured unrecorded
 
-// The check's texts (--confere), printed on standard output, or standard error for a file refused.
-static const char MSG_CONFERE_INUTIL[] = "vimba: a partida \"%s\" nao pode ser usada: %s\n";
-static const char MSG_CONFERE_SEM_DADOS[] = "vimba: o arquivo \"vimba.dat\" nao foi encontrado ou esta danificado\n";
-static const char MSG_CONFERE_OUTROS_DADOS[] =
-    "vimba: a partida \"%s\" foi jogada com outro vimba.dat (resumo %016llx; este e' %016llx)\n";
-static const char MSG_CONFERE_PARTIDA[] =
-    "Partida: %s (versao %s, semente %llu, recorde inicial %d)\n"
-    "Quadros: %u; fim: %s\n"
-    "Tamanho maximo: %d; comida: %d; tempo: %02d:%02d\n"
-    "Mortes: %d no muro, %d mordidas; portais: %d; pausas: %d\n";
-static const char MSG_CONFERE_IGUAL[] = "Confere: sim, a partida termina no estado que o arquivo diz.\n";
-static const char MSG_CONFERE_EVENTO[] = "Confere: nao; o quadro %u tem um evento que a partida nao pode tomar.\n";
-static const char MSG_CONFERE_MARCO[] = "Confere: nao; o estado difere no quadro %u (o ultimo igual: %u).\n";
-static const char MSG_CONFERE_FINAL[] = "Confere: nao; o estado do ultimo quadro (%u) difere.\n";
-static const char *const NOMES_FIM[] = {"em curso", "Esc", "botao de fechar", "sinal ou fim da sessao"};
+// How a kept run ended, by FIM_*, in the check's report.
+static const Texto NOMES_FIM[] = {TX_FIM_EM_CURSO, TX_FIM_ESC, TX_FIM_FECHAR, TX_FIM_SINAL};
 
 constexpr int STATUS_DIFERE = 1;      // --confere: the run does not end as the file says
 constexpr int STATUS_INUTIL = 3;      // --confere: the file (or vimba.dat) cannot be used
@@ -318,6 +305,7 @@ void grava_reproducoes() {
 // Stores the record and the run so far, since a hidden page may be discarded without notice; the
 // browser calls it (a display-switch callback) on the game's own thread, between two frames.
 void guarda_ao_esconder() {
+    if (modo != Modo::AO_VIVO) return;  // a kept run shown: the record is the player's own
     grava_score();
     grava_reproducoes();
 }
@@ -325,8 +313,8 @@ void guarda_ao_esconder() {
 // ---- The check (--confere) -------------------------------------------------
 
 // Reads a whole file of at most TAMANHO_MAXIMO_PARTIDA bytes, a block at a time (one more byte
-// is read to tell a longer one); false when it cannot be read.
-static bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes) {
+// is read to tell a longer one); false when it cannot be read. Called by the check and the showing.
+bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes) {
     FILE *f = std::fopen(nome, "rb");
     if (f == nullptr) return false;
     uint8_t bloco[16384];
@@ -347,27 +335,27 @@ int confere_reproducao(const char *nome) {
     std::vector<uint8_t> bytes;
     Partida p;
     if (!le_arquivo(nome, bytes)) {
-        std::fprintf(stderr, MSG_CONFERE_INUTIL, nome, std::strerror(errno));
+        std::fprintf(stderr, texto(TX_CONFERE_INUTIL), nome, std::strerror(errno));
         return STATUS_INUTIL;
     }
     if (!le_partida(bytes.data(), bytes.size(), p, erro, sizeof erro)) {
-        std::fprintf(stderr, MSG_CONFERE_INUTIL, nome, erro);
+        std::fprintf(stderr, texto(TX_CONFERE_INUTIL), nome, erro);
         return STATUS_INUTIL;
     }
     std::vector<uint8_t>().swap(bytes);
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
-        std::fprintf(stderr, MSG_CONFERE_SEM_DADOS);
+        std::fputs(texto(TX_CONFERE_SEM_DADOS), stderr);
         return STATUS_INUTIL;
     }
     set_color_depth(8);
     arquivo = confere_arquivo(NOME_DADOS_PARTIDA) ? load_datafile(NOME_DADOS_PARTIDA) : nullptr;
     if (arquivo == nullptr || !confere_objetos(arquivo, erro, sizeof erro)) {
-        std::fprintf(stderr, MSG_CONFERE_SEM_DADOS);
+        std::fputs(texto(TX_CONFERE_SEM_DADOS), stderr);
         return STATUS_INUTIL;
     }
     const uint64_t dados = digesto_arquivo(NOME_DADOS_PARTIDA);
     if (dados != p.dados) {
-        std::fprintf(stderr, MSG_CONFERE_OUTROS_DADOS, nome, static_cast<unsigned long long>(p.dados),
+        std::fprintf(stderr, texto(TX_CONFERE_OUTROS_DADOS), nome, static_cast<unsigned long long>(p.dados),
                      static_cast<unsigned long long>(dados));
         return STATUS_INUTIL;
     }
@@ -396,13 +384,13 @@ int confere_reproducao(const char *nome) {
         divergencia = quadro_atual;
         motivo_divergencia = DIVERGE_FINAL;
     }
-    std::printf(MSG_CONFERE_PARTIDA, nome, p.versao.c_str(), static_cast<unsigned long long>(p.semente), p.recorde, quadro_atual,
-                NOMES_FIM[p.fim], tamanho_execucao, comidas, segundos / 60, segundos % 60, muro, mordidas, portais, pausas);
+    std::printf(texto(TX_CONFERE_PARTIDA), nome, p.versao.c_str(), static_cast<unsigned long long>(p.semente), p.recorde, quadro_atual,
+                texto(NOMES_FIM[p.fim]), tamanho_execucao, comidas, segundos / 60, segundos % 60, muro, mordidas, portais, pausas);
     switch (motivo_divergencia) {
-        case DIVERGE_EVENTO: std::printf(MSG_CONFERE_EVENTO, divergencia); break;
-        case DIVERGE_MARCO: std::printf(MSG_CONFERE_MARCO, divergencia, divergencia - QUADROS_POR_MARCO); break;
-        case DIVERGE_FINAL: std::printf(MSG_CONFERE_FINAL, divergencia); break;
-        default: std::printf(MSG_CONFERE_IGUAL); return 0;
+        case DIVERGE_EVENTO: std::printf(texto(TX_CONFERE_EVENTO), divergencia); break;
+        case DIVERGE_MARCO: std::printf(texto(TX_CONFERE_MARCO), divergencia, divergencia - QUADROS_POR_MARCO); break;
+        case DIVERGE_FINAL: std::printf(texto(TX_CONFERE_FINAL), divergencia); break;
+        default: std::fputs(texto(TX_CONFERE_IGUAL), stdout); return 0;
     }
     return STATUS_DIFERE;
 }

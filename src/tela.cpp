@@ -23,6 +23,7 @@ int margem_y = 0;
 BITMAP *ampliado = nullptr;
 int zoom_pedido = 0;
 const char *arquivo_confere = nullptr;
+const char *arquivo_assiste = nullptr;
 unsigned teclas_tela = 0;
 bool cheia_pedida = false;
 long estilo_janela = 0;
@@ -76,10 +77,19 @@ int le_opcoes(int argc, char **argv) {
         if (std::strcmp(a, "--confere") == 0 || std::strncmp(a, "--confere=", 10) == 0) {
             const char *nome = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : nullptr);
             if (nome == nullptr || nome[0] == '\0') {
-                std::fprintf(stderr, MSG_CONFERE_SEM_ARQUIVO, USO);
+                std::fprintf(stderr, texto(TX_CONFERE_SEM_ARQUIVO), texto(TX_USO));
                 return STATUS_USO;
             }
             arquivo_confere = nome;
+            continue;
+        }
+        if (std::strcmp(a, "--assiste") == 0 || std::strncmp(a, "--assiste=", 10) == 0) {
+            const char *nome = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (nome == nullptr || nome[0] == '\0') {
+                std::fprintf(stderr, texto(TX_ASSISTE_SEM_ARQUIVO), texto(TX_USO));
+                return STATUS_USO;
+            }
+            arquivo_assiste = nome;
             continue;
         }
         if (std::strcmp(a, "--zoom") == 0) {
@@ -171,6 +181,7 @@ bool le_mudo() {
 // each change by the player's keys (the screen keys, M).
 void grava_ajustes() {
     static char texto[TAMANHO_AJUSTES + 1];
+    if (modo != Modo::AO_VIVO) return;  // watching a kept run writes nothing of the player's
     if (le_texto_ajustes(texto) == -2 && std::remove(NOME_AJUSTES) != 0) return;
     push_config_state();
     set_config_file(NOME_AJUSTES);

@@ -53,20 +53,70 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"nao foi possivel abrir a janela de 640 x 480 em 256 cores",
      "could not open the 640 x 480 window in 256 colours"},
     // TX_USO, TX_OPCAO_DESCONHECIDA, TX_ZOOM_INVALIDO: the command line.
-    {"uso: vimba [--zoom N]\n"
-     "  --zoom N   janela N vezes maior nesta partida (N de 1 a 4)\n"
+    {"uso: vimba [--zoom N] [--assiste ARQUIVO] | --confere ARQUIVO\n"
+     "  --zoom N            janela N vezes maior nesta partida (N de 1 a 4)\n"
+     "  --assiste ARQUIVO   mostra uma partida guardada (.vimba) na janela: P pausa,\n"
+     "                      V acelera (2x, 4x) e volta, Esc para; nada e' gravado\n"
+     "  --confere ARQUIVO   confere uma partida guardada (.vimba), sem janela: o que\n"
+     "                      ela alcancou e se termina no estado que o arquivo diz\n"
+     "Partidas guardadas: ultima.vimba (a ultima) e recorde.vimba (a do recorde),\n"
+     "        na pasta do recorde.\n"
      "Teclas: + e - (ou F10 e F9) mudam o zoom da janela;\n"
      "        F11 ou Alt+Enter: tela cheia e de volta a janela;\n"
      "        setas ou W, A, S, D guiam; P pausa; M liga e desliga o som; Esc sai.\n"
      "        Controle: direcional e alavanca guiam, A ou Start pausa, Back segurado sai.\n",
-     "usage: vimba [--zoom N]\n"
-     "  --zoom N   a window N times larger for this run (N from 1 to 4)\n"
+     "usage: vimba [--zoom N] [--assiste FILE] | --confere FILE\n"
+     "  --zoom N          a window N times larger for this run (N from 1 to 4)\n"
+     "  --assiste FILE    shows a kept run (.vimba) in the window: P pauses,\n"
+     "                    V speeds it up (2x, 4x) and back, Esc stops; nothing is written\n"
+     "  --confere FILE    checks a kept run (.vimba) without a window: what it\n"
+     "                    reached and whether it ends in the state the file says\n"
+     "Kept runs: ultima.vimba (the last one) and recorde.vimba (the record's),\n"
+     "      in the record's folder.\n"
      "Keys: + and - (or F10 and F9) change the window's zoom;\n"
      "      F11 or Alt+Enter: full screen and back to the window;\n"
      "      arrows or W, A, S, D steer; P pauses; M turns the sound off and on; Esc quits.\n"
      "      Gamepad: D-pad and stick steer, A or Start pauses, Back held quits.\n"},
     {"vimba: opcao desconhecida: %s\n%s", "vimba: unknown option: %s\n%s"},
     {"vimba: --zoom pede um numero de 1 a %d\n%s", "vimba: --zoom needs a number from 1 to %d\n%s"},
+    // TX_CONFERE_SEM_ARQUIVO, TX_ASSISTE_SEM_ARQUIVO: an option without its file.
+    {"vimba: --confere pede o nome de um arquivo\n%s", "vimba: --confere needs the name of a file\n%s"},
+    {"vimba: --assiste pede o nome de um arquivo\n%s", "vimba: --assiste needs the name of a file\n%s"},
+    // TX_CONFERE_INUTIL .. TX_CONFERE_FINAL: the check of a kept run (--confere).
+    {"vimba: a partida \"%s\" nao pode ser usada: %s\n", "vimba: the run \"%s\" cannot be used: %s\n"},
+    {"vimba: o arquivo \"vimba.dat\" nao foi encontrado ou esta danificado\n",
+     "vimba: the file \"vimba.dat\" was not found or is damaged\n"},
+    {"vimba: a partida \"%s\" foi jogada com outro vimba.dat (resumo %016llx; este e' %016llx)\n",
+     "vimba: the run \"%s\" was played with another vimba.dat (digest %016llx; this one is %016llx)\n"},
+    {"Partida: %s (versao %s, semente %llu, recorde inicial %d)\n"
+     "Quadros: %u; fim: %s\n"
+     "Tamanho maximo: %d; comida: %d; tempo: %02d:%02d\n"
+     "Mortes: %d no muro, %d mordidas; portais: %d; pausas: %d\n",
+     "Run: %s (version %s, seed %llu, starting record %d)\n"
+     "Frames: %u; end: %s\n"
+     "Longest: %d; food eaten: %d; time: %02d:%02d\n"
+     "Deaths: %d in the wall, %d bites; portals: %d; pauses: %d\n"},
+    {"Confere: sim, a partida termina no estado que o arquivo diz.\n",
+     "Check: yes, the run ends in the state the file says.\n"},
+    {"Confere: nao; o quadro %u tem um evento que a partida nao pode tomar.\n",
+     "Check: no; frame %u has an event the run cannot take.\n"},
+    {"Confere: nao; o estado difere no quadro %u (o ultimo igual: %u).\n",
+     "Check: no; the state differs at frame %u (the last one alike: %u).\n"},
+    {"Confere: nao; o estado do ultimo quadro (%u) difere.\n", "Check: no; the state of the last frame (%u) differs.\n"},
+    // TX_FIM_EM_CURSO .. TX_FIM_SINAL: how a kept run ended, in the check's report.
+    {"em curso", "still going"},
+    {"Esc", "Esc"},
+    {"botao de fechar", "close button"},
+    {"sinal ou fim da sessao", "signal or end of session"},
+    // TX_ASSISTE_INUTIL, TX_ASSISTE_OUTROS_DADOS, TX_FIM_ASSISTE: watching a kept run (--assiste).
+    {"A partida \"%s\" nao pode ser vista: %s   ", "The run \"%s\" cannot be watched: %s   "},
+    {"A partida \"%s\" foi jogada com outro vimba.dat.   ", "The run \"%s\" was played with another vimba.dat.   "},
+    {"Fim do replay.  \n\n Tamanho maximo: %d;  comida: %d;  tempo: %02d:%02d.   ",
+     "End of the replay.  \n\n Longest: %d;  food eaten: %d;  time: %02d:%02d.   "},
+    // TX_TITULO_ASSISTE .. TX_TITULO_ASSISTE_RAPIDO: the window's title while watching.
+    {"Space Vimba - replay", "Space Vimba - replay"},
+    {"Space Vimba - replay (pausa)", "Space Vimba - replay (paused)"},
+    {"Space Vimba - replay %dx", "Space Vimba - replay %dx"},
 };
 
 // The language a name such as "pt_BR.UTF-8", "en-GB" or "de" speaks: PORTUGUES or INGLES for "pt"

@@ -107,7 +107,8 @@ void novo_jogo();                        // a new game's rules: snake, portal, f
 void inicializa_jogo();                  // new game: its rules, the first frame, the fade-in
 int regras_do_quadro();                  // one frame's rules unless paused; what they did
 bool espera_curta();                     // atualiza's pause() look: true for the short wait
-void jogar();                            // one frame: its inputs, rules, drawing and wait
+int jogar();                             // one frame: its inputs, rules, drawing and wait; what
+                                         //   the rules did
 void aumenta_vimba(int n);               // n nodes at the head, one meal counted
 void recomeca_jogo();                    // next life after a death
 void movimenta(int a);                   // -1: steering reset; else one step
@@ -169,6 +170,7 @@ extern int margem_y;                     // top edge of the picture on the scree
 extern BITMAP *ampliado;                 // the frame at escala, 640 escala x 480 escala; null at 1
 extern int zoom_pedido;                  // window zoom asked on the command line; 0 when none
 extern const char *arquivo_confere;      // --confere FILE: the replay to check; null when none
+extern const char *arquivo_assiste;      // --assiste FILE: the replay to watch; null when none
 extern unsigned teclas_tela;             // zoom and full-screen keys held at the last look, a bit each
 extern bool cheia_pedida;                // X11: the window the library maps next asks for full screen
 extern long estilo_janela;               // Windows: the window's framed style, kept while full screen
@@ -221,6 +223,14 @@ enum Texto {                             // the rows of TEXTOS
     TX_UM_SOM, TX_UMA_IMAGEM, TX_UMA_MUSICA, TX_UMA_PALETA,  // object kinds in TX_DADOS_TIPO
     TX_SEM_BIBLIOTECA, TX_SEM_JANELA,    // no graphics (stderr)
     TX_USO, TX_OPCAO_DESCONHECIDA, TX_ZOOM_INVALIDO,  // the command line
+    TX_CONFERE_SEM_ARQUIVO, TX_ASSISTE_SEM_ARQUIVO,  // --confere, --assiste without a file
+    TX_CONFERE_INUTIL, TX_CONFERE_SEM_DADOS, TX_CONFERE_OUTROS_DADOS,  // --confere: refused (stderr)
+    TX_CONFERE_PARTIDA, TX_CONFERE_IGUAL, TX_CONFERE_EVENTO, TX_CONFERE_MARCO,
+    TX_CONFERE_FINAL,                    // --confere: its report (stdout)
+    TX_FIM_EM_CURSO, TX_FIM_ESC, TX_FIM_FECHAR, TX_FIM_SINAL,  // how a kept run ended, by FIM_*
+    TX_ASSISTE_INUTIL, TX_ASSISTE_OUTROS_DADOS,  // --assiste: refused (stderr and a message box)
+    TX_FIM_ASSISTE,                      // --assiste: the end message
+    TX_TITULO_ASSISTE, TX_TITULO_ASSISTE_PARADO, TX_TITULO_ASSISTE_RAPIDO,  // --assiste: the title
     NUM_TEXTOS
 };
 constexpr int NUM_PLACAR = 4;            // texts of the score line
@@ -322,6 +332,19 @@ uint64_t digesto_arquivo(const char *nome);  // FNV-1a 64 of a file's bytes; 0 w
 void grava_reproducoes();                // ultima.vimba (and recorde.vimba when it beat the record)
 void guarda_ao_esconder();               // the browser's page hidden: the record and the replay stored
 int confere_reproducao(const char *nome);  // --confere: the run of the file checked; exit status
+bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes);  // a whole file, at most the cap
+
+// ---- Watching a kept run in the window (assiste.cpp) ------------------------
+
+constexpr int VELOCIDADE_MAXIMA = 4;     // the fastest showing: 4 frames in the time of one
+
+extern int velocidade;                   // frames shown in the time of one: 1, 2 or 4 (V)
+extern bool assistindo_parado;           // the viewer stopped the showing (P)
+extern int comidas_vistas;               // food eaten in the frames shown so far
+extern int segundos_vistos;              // the run's seconds up to the last frame shown
+extern FILE *rastro_imagens;             // VIMBA_IMAGENS: each frame's picture digest written here
+
+int assiste_reproducao(const char *nome);  // --assiste: a kept run in the window; exit status
 
 }  // namespace vimba
 

@@ -1,0 +1,149 @@
+// Watching a kept run in the window: its frames fed from the file at the game's pace, with the
+// viewer's own pause, speed and stop, and nothing of the player's written.
+#include "vimba.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#ifdef _WIN32
+#include <winalleg.h>  // windows.h as the library needs it alongside its own headers
+#endif
+
+namespace vimba {
+
+int velocidade = 1;
+bool assistindo_parado = false;
+int comidas_vistas = 0;
+int segundos_vistos = 0;
+
+
+constexpr int STATUS_INUTIL = 3;         // the file (or vimba.dat) cannot be used, as for --confere
+
+#ifdef _WIN32
+// A replay opened from the file manager starts the game in the file's folder: the game then works
+// in its own folder (where vimba.dat lies) with the file's path made whole. Called before the
+// library starts, when vimba.dat is not in the working folder.
+static void vai_para_pasta_do_jogo(const char *&nome, std::vector<char> &caminho) {
+    if (std::FILE *f = std::fopen("vimba.dat", "rb")) {
+        std::fclose(f);
+        return;
+    }
+    caminho.assign(MAX_PATH * 4, '\0');
+    const DWORD n = GetFullPathNameA(nome, static_cast<DWORD>(caminho.size()), caminho.data(), nullptr);
+    if (n == 0 || n >= caminho.size()) return;
+    nome = caminho.data();
+    char exe[MAX_PATH * 4];
+    const DWORD m = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    if (m == 0 || m >= sizeof exe) return;
+    char *barra = std::strrchr(exe, '\\');
+    if (barra == nullptr) return;
+    *barra = '\0';
+    SetCurrentDirectoryA(exe);
+}
+#endif
+
+// Says why a kept run cannot be watched, on stderr and in a message box (a file manager may have
+// started the game, with nobody to read stderr); answers the status to end with.
+static int recusa(const char *formato, const char *nome, const char *motivo) {
+    std::fprintf(stderr, "vimba: ");
+    std::fprintf(stderr, formato, nome, motivo);
+    std::fputc('\n', stderr);
+    if (allegro_init() == 0) allegro_message(formato, nome, motivo);
+    return STATUS_INUTIL;
+}
+
+// Seconds of the run up to a frame: the ticks the file has at or before it.
+static int segundos_ate(const Partida &p, uint32_t quadro) {
+    size_t pos = 0;
+    uint64_t v;
+    uint64_t em = 0;
+    int n = 0;
+    while (le_varint(p.segundos.data(), p.segundos.size(), pos, v) && (em += v) <= quadro) n++;
+    return n;
+}
+
+// Names the viewer's state in the window's title: playing, paused, or sped up.
+static void mostra_estado() {
+    char titulo[64];
+    if (assistindo_parado)
+        std::snprintf(titulo, sizeof titulo, "%s", texto(TX_TITULO_ASSISTE_PARADO));
+    else if (velocidade > 1)
+        std::snprintf(titulo, sizeof titulo, texto(TX_TITULO_ASSISTE_RAPIDO), velocidade);
+    else
+        std::snprintf(titulo, sizeof titulo, "%s", texto(TX_TITULO_ASSISTE));
+    set_window_title(titulo);
+}
+
+// The viewer's keys, on new presses: P stops and resumes the showing, V goes 1x, 2x, 4x and back
+// to 1x. Called between two frames; true when the state changed.
+static bool teclas_do_espectador() {
+    static bool p_antes = false, v_antes = false;
+    const bool p = key[KEY_P] != 0, v = key[KEY_V] != 0;
+    bool mudou = false;
+    if (p && !p_antes) {
+        assistindo_parado = !assistindo_parado;
+        mudou = true;
+    }
+    if (v && !v_antes) {
+        velocidade = velocidade >= VELOCIDADE_MAXIMA ? 1 : velocidade * 2;
+        mudou = true;
+    }
+    p_antes = p;
+    v_antes = v;
+    if (mudou) mostra_estado();
+    return mudou;
+}
+
+// Plays a kept run in the window as it was played (the same pictures frame by frame, music and
+// effects), until its last frame, Esc, the close button or a signal; then says what it reached.
+// The record, the replays and the settings are left as they are. Called by main for --assiste;
+// answers the exit status: 0, or 3 when the file or vimba.dat cannot be used.
+int assiste_reproducao(const char *nome) {
+#ifdef _WIN32
+    std::vector<char> caminho;
+    vai_para_pasta_do_jogo(nome, caminho);
+#endif
+    char erro[256];
+    Partida p;
+    std::vector<uint8_t> bytes;
+    if (!le_arquivo(nome, bytes)) return recusa(texto(TX_ASSISTE_INUTIL), nome, std::strerror(errno));
+    if (!le_partida(bytes.data(), bytes.size(), p, erro, sizeof erro)) return recusa(texto(TX_ASSISTE_INUTIL), nome, erro);
+    std::vector<uint8_t>().swap(bytes);
+
+    inicializa_allegro();
+    if (digesto_arquivo("vimba.dat") != p.dados) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        std::fprintf(stderr, "vimba: ");
+        std::fprintf(stderr, texto(TX_ASSISTE_OUTROS_DADOS), nome);
+        std::fputc('\n', stderr);
+        if (!fim_pelo_sistema()) allegro_message(texto(TX_ASSISTE_OUTROS_DADOS), nome);
+        return STATUS_INUTIL;
+    }
+    comeca_reproducao(p);
+    mostra_estado();
+    if (!fim_pelo_sistema()) {
+        inicializa_jogo();
+        bool acabou = p.quadros == 0;
+        while (!acabou) {
+            teclas_do_espectador();
+            // Stopped, the picture stays as it is and only the keys are looked at: a frame drawn
+            // meanwhile would turn the portal and the segments and put the showing out of step.
+            while (assistindo_parado && !key[KEY_ESC] && sair.load(std::memory_order_relaxed) == 0) {
+                rest(ESPERA_RAPIDA);
+                atualiza_controles(milesimos.load(std::memory_order_relaxed));
+                teclas_do_espectador();
+            }
+            if (key[KEY_ESC] || sair.load(std::memory_order_relaxed) != 0) break;
+            clear_keybuf();  // the viewer's typing never reaches the run
+            comidas_vistas += (jogar() & COMEU) != 0;
+            acabou = fim_do_quadro();
+        }
+    }
+    segundos_vistos = segundos_ate(p, quadro_atual);
+    finaliza();
+    return 0;
+}
+
+}  // namespace vimba
