@@ -32,9 +32,13 @@ VIMBA_BIN=$PASTA/bin/vimba_com_pad
 e2e_inicia
 e2e_espera_cores
 
-pronta
-botao 0
-espera_cobra para a
+# A try the busy machine spoilt (the press after the run pronta saw: pausa_com_p) is made again,
+# five in all, each counted.
+for tentativa in 1 2 3 4 5; do
+  pronta
+  pausa_com_p "a$tentativa" botao 0 && break
+  [ "$tentativa" = 5 ] && falha "A: five tries spoilt"
+done
 botao 7
 espera_cobra anda start
 echo "ok: A paused, Start resumed"

@@ -8,8 +8,8 @@
 #   espera_cobra para|anda NOME   waits up to 10 s for the snake to be seen standing or running
 #   pronta                 waits until the snake runs right along one row, whole on the field, with
 #                          free way ahead: a pause asked now is taken ($PRONTA_COLUNA: its head's column)
-#   pausa_com_p NOME       after pronta: taps P and waits for the snake seen standing; false when the
-#                          tap came too late for that run (see below)
+#   pausa_com_p NOME [CMD] after pronta: taps P (or runs CMD, another press that pauses) and waits for
+#                          the snake seen standing; false when the press came too late for that run
 
 # Colours as a screenshot shows them, taken from the data file: the segment's own colours (those
 # no other image, text or star uses) and the portal's.
@@ -85,7 +85,8 @@ pronta() {
 # again, counting. A snake still running on in the same run fails the test: the tap was lost.
 pausa_com_p() {
   local nome=$1 prazo=$((SECONDS + 10)) primeira=1 cabeca
-  e2e_toque p
+  shift
+  if [ $# -gt 0 ]; then "$@"; else e2e_toque p; fi
   while [ "$SECONDS" -lt "$prazo" ]; do
     parada "$nome" && return 0
     if [ -n "$primeira" ]; then
@@ -98,7 +99,7 @@ pausa_com_p() {
       fi
     fi
   done
-  falha "$nome: P did not pause the game (the snake ran on from column $PRONTA_COLUNA)"
+  falha "$nome: ${*:-P} did not pause the game (the snake ran on from column $PRONTA_COLUNA)"
 }
 
 # Waits up to 10 s for the snake to be seen standing (para) or running (anda); the shots are named

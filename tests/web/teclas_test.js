@@ -100,9 +100,10 @@ a.teste(async () => {
       continue;
     }
 
-    // Down ends the pause and turns the head; P soon after stops the snake again (taps).
-    await a.toque(pagina, 'ArrowDown');
-    await a.espera(150);
+    // Down ends the pause and turns the head; P soon after stops the snake again. Down is held
+    // 100 ms (an arrow has no toggle a hold could repeat); P is a tap.
+    await a.segura(pagina, 'ArrowDown', 100);
+    await a.espera(60);
     await aperta_p();
     sumiu = false;
     const virada = await espera_cobra(true, 300);
