@@ -52,14 +52,22 @@ esperada=$(printf "You broke a new record !!  \n\n The maximum length is now  %d
 echo "en_US, first run: $(e2e_mensagem | head -n 1)"
 rm -rf "$PASTA"
 
+# The length the run reached, from the message's first line (five, or more if the snake ate
+# before Esc was seen).
+comprimento() { e2e_mensagem | head -n 1 | grep -oE '[0-9]+' | head -n 1; }
+
 joga 999 LANG=pt_BR.UTF-8 LC_ALL=en_GB.UTF-8
-esperada=$(printf "Your best in this run was  5.  \n\n    The maximum length is  999.   \n")
+n=$(comprimento)
+[[ "$n" =~ ^[0-9]+$ ]] && [ "$n" -ge 5 ] && [ "$n" -lt 999 ] || falha "English end message: $(e2e_mensagem)"
+esperada=$(printf "Your best in this run was  %d.  \n\n    The maximum length is  999.   \n" "$n")
 [ "$(e2e_mensagem)" = "$esperada" ] || falha "English end message: $(e2e_mensagem | od -c | head)"
 echo "LC_ALL en_GB over LANG pt_BR, record 999: $(e2e_mensagem | head -n 1)"
 rm -rf "$PASTA"
 
 joga 999 LANG=pt_BR.UTF-8
-esperada=$(printf "Seu recorde nessa partida foi  5.  \n\n    O tamanho maximo e'  999.   \n")
+n=$(comprimento)
+[[ "$n" =~ ^[0-9]+$ ]] && [ "$n" -ge 5 ] && [ "$n" -lt 999 ] || falha "Portuguese end message: $(e2e_mensagem)"
+esperada=$(printf "Seu recorde nessa partida foi  %d.  \n\n    O tamanho maximo e'  999.   \n" "$n")
 [ "$(e2e_mensagem)" = "$esperada" ] || falha "Portuguese end message: $(e2e_mensagem | od -c | head)"
 echo "pt_BR, record 999: $(e2e_mensagem | head -n 1)"
 echo ok
