@@ -140,7 +140,8 @@ static bool confere_fluxo(const std::vector<uint8_t> &f, bool com_tipo, uint32_t
 // allocates more than the file holds.
 bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_erro) {
     if (n > TAMANHO_MAXIMO_PARTIDA)
-        return recusa(erro, tamanho_erro, "arquivo grande demais (%zu bytes; o limite e' %zu)", n, TAMANHO_MAXIMO_PARTIDA);
+        return recusa(erro, tamanho_erro, "arquivo grande demais (%llu bytes; o limite e' %llu)",
+                      static_cast<unsigned long long>(n), static_cast<unsigned long long>(TAMANHO_MAXIMO_PARTIDA));
     Leitura l{b, n};
     if (n < TAMANHO_MAGICA || std::memcmp(b, MAGICA, TAMANHO_MAGICA) != 0)
         return recusa(erro, tamanho_erro, "nao e' uma partida do Space Vimba");
@@ -176,7 +177,8 @@ bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_
         l.fixo(v, 4);
         m = static_cast<uint32_t>(v);
     }
-    if (l.pos != n) return recusa(erro, tamanho_erro, "%zu bytes a mais depois dos marcos", n - l.pos);
+    if (l.pos != n)
+        return recusa(erro, tamanho_erro, "%llu bytes a mais depois dos marcos", static_cast<unsigned long long>(n - l.pos));
     return confere_fluxo(p.segundos, false, p.quadros, erro, tamanho_erro) &&
            confere_fluxo(p.eventos, true, p.quadros, erro, tamanho_erro);
 }

@@ -158,7 +158,9 @@ void movimenta(int a) {
     if (na_janela && ultimo->x > 0) {
         for (int seta; (seta = le_seta()) != 0;) {
             int pedida = direcao_da_tecla(seta);
-            if (pedida >= 0 && oposta(pedida) != direcao_anterior) direcao = pedida;
+            if (pedida < 0 || oposta(pedida) == direcao_anterior || pedida == direcao) continue;
+            direcao = pedida;
+            nota_seta(pedida);
         }
     }
     int passo = imagem(BMP_SEGMENTO)->w;

@@ -175,8 +175,9 @@ void zera_tempo() {
 }
 
 // The next steering arrow of this frame, as a scancode; 0 when there is none. Live it drains the
-// key buffer, dropping every other key, and keeps each arrow; in replay it gives the arrows the
-// file has for this frame, in order. Called by movimenta while the steering is open.
+// key buffer, dropping every other key; in replay it gives the arrows the file has for this
+// frame, in order. Called by movimenta while the steering is open, which keeps (nota_seta) the
+// arrows that turned the snake: the others change nothing, and a file without them plays the same.
 int le_seta() {
     if (modo == Modo::REPRODUZ) {
         if (tipo_seguinte < 0 || tipo_seguinte >= EVENTO_PAUSA || quadro_seguinte != quadro_atual) return 0;
@@ -187,18 +188,15 @@ int le_seta() {
     }
     while (keypressed()) {
         const int codigo = readkey() >> 8;
-        int tipo = -1;
-        switch (codigo) {
-            case KEY_LEFT: tipo = ESQUERDA; break;
-            case KEY_RIGHT: tipo = DIREITA; break;
-            case KEY_UP: tipo = CIMA; break;
-            case KEY_DOWN: tipo = BAIXO; break;
-            default: continue;
-        }
-        grava_evento(tipo);
-        return codigo;
+        if (codigo == KEY_LEFT || codigo == KEY_RIGHT || codigo == KEY_UP || codigo == KEY_DOWN) return codigo;
     }
     return 0;
+}
+
+// Keeps a turn of the live run's steering (ESQUERDA..BAIXO) at the current frame; called by
+// movimenta for each arrow that changed where the snake goes.
+void nota_seta(int nova_direcao) {
+    if (modo == Modo::AO_VIVO) grava_evento(nova_direcao);
 }
 
 // Whether pause() flips its flag at this call (chamada: PAUSA_JOGAR or PAUSA_ATUALIZA). Live, the
@@ -326,6 +324,37 @@ bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes) {
     return !erro;
 }
 
+// Plays the run comeca_reproducao set up through the rules alone: the new game (frame 0) and every
+// frame, with no drawing and no waiting, until the file's last frame or the first that leaves it
+// (divergencia); then compares the last state with the file's. Answers what the run reached.
+// Called by the check and the bench, with vimba.dat loaded.
+Alcance joga_reproducao(const Partida &p) {
+    Alcance a;
+    novo_jogo();
+    espera_curta();
+    zera_tempo();
+    bool acabou = p.quadros == 0;
+    while (!acabou) {
+        const int antes = tempo.load(std::memory_order_relaxed);
+        const int pausa_antes = pausado;
+        comeca_quadro();
+        a.segundos += tempo.load(std::memory_order_relaxed) - antes;
+        const int feito = regras_do_quadro();
+        espera_curta();
+        a.muro += (feito & MORREU_NO_MURO) != 0;
+        a.mordidas += (feito & MORDEU) != 0;
+        a.portais += (feito & ATRAVESSOU) != 0;
+        a.comidas += (feito & COMEU) != 0;
+        a.pausas += pausa_antes == NAO && pausado == SIM;
+        acabou = fim_do_quadro();
+    }
+    if (divergencia == 0 && digesto_estado() != p.digesto_final) {
+        divergencia = quadro_atual;
+        motivo_divergencia = DIVERGE_FINAL;
+    }
+    return a;
+}
+
 // Plays a kept run through the rules with no display, no sound and no waiting, and says what it
 // reached and whether it ends in the state its file says: 0 when it does, 1 when it does not
 // (naming the frame), 3 when the file or vimba.dat cannot be used. Called by main for --confere;
@@ -361,31 +390,10 @@ int confere_reproducao(const char *nome) {
     }
 
     comeca_reproducao(p);
-    novo_jogo();
-    espera_curta();
-    zera_tempo();
-    int muro = 0, mordidas = 0, portais = 0, comidas = 0, pausas = 0, segundos = 0;
-    bool acabou = p.quadros == 0;
-    while (!acabou) {
-        const int antes = tempo.load(std::memory_order_relaxed);
-        const int pausa_antes = pausado;
-        comeca_quadro();
-        segundos += tempo.load(std::memory_order_relaxed) - antes;
-        const int feito = regras_do_quadro();
-        espera_curta();
-        muro += (feito & MORREU_NO_MURO) != 0;
-        mordidas += (feito & MORDEU) != 0;
-        portais += (feito & ATRAVESSOU) != 0;
-        comidas += (feito & COMEU) != 0;
-        pausas += pausa_antes == NAO && pausado == SIM;
-        acabou = fim_do_quadro();
-    }
-    if (divergencia == 0 && digesto_estado() != p.digesto_final) {
-        divergencia = quadro_atual;
-        motivo_divergencia = DIVERGE_FINAL;
-    }
-    std::printf(texto(TX_CONFERE_PARTIDA), nome, p.versao.c_str(), static_cast<unsigned long long>(p.semente), p.recorde, quadro_atual,
-                texto(NOMES_FIM[p.fim]), tamanho_execucao, comidas, segundos / 60, segundos % 60, muro, mordidas, portais, pausas);
+    const Alcance a = joga_reproducao(p);
+    std::printf(texto(TX_CONFERE_PARTIDA), nome, p.versao.c_str(), static_cast<unsigned long long>(p.semente), p.recorde,
+                quadro_atual, texto(NOMES_FIM[p.fim]), tamanho_execucao, a.comidas, a.segundos / 60, a.segundos % 60, a.muro,
+                a.mordidas, a.portais, a.pausas);
     switch (motivo_divergencia) {
         case DIVERGE_EVENTO: std::printf(texto(TX_CONFERE_EVENTO), divergencia); break;
         case DIVERGE_MARCO: std::printf(texto(TX_CONFERE_MARCO), divergencia, divergencia - QUADROS_POR_MARCO); break;

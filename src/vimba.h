@@ -325,12 +325,19 @@ void comeca_reproducao(const Partida &p);  // replay mode: p's seed, record and 
 void comeca_quadro();                    // a frame begins: number, the seconds' ticks taken
 void zera_tempo();                       // the life's seconds at 0, pending ticks dropped
 int le_seta();                           // the next steering arrow's scancode this frame; 0: none
+void nota_seta(int nova_direcao);        // live: a turn of the steering kept at this frame
 bool troca_pausa_agora(int chamada, bool viva);  // the pause flips at this call (kept when live)
 bool fim_do_quadro();                    // a frame ended: true when the run ends here
 uint64_t digesto_estado();               // FNV-1a 64 of the rules' whole state
 uint64_t digesto_arquivo(const char *nome);  // FNV-1a 64 of a file's bytes; 0 when unreadable
 void grava_reproducoes();                // ultima.vimba (and recorde.vimba when it beat the record)
 void guarda_ao_esconder();               // the browser's page hidden: the record and the replay stored
+struct Alcance {                         // what a replayed run reached, counted frame by frame
+    int muro = 0, mordidas = 0;          // deaths against the wall, bites of the body
+    int portais = 0, comidas = 0;        // portal transits, meals
+    int pausas = 0, segundos = 0;        // pauses begun, the clock's seconds over all lives
+};
+Alcance joga_reproducao(const Partida &p);  // the run set up by comeca_reproducao played headless
 int confere_reproducao(const char *nome);  // --confere: the run of the file checked; exit status
 bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes);  // a whole file, at most the cap
 

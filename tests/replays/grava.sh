@@ -3,18 +3,23 @@
 # ultima.vimba and the check's report of it into the folder given. Not a test: run by hand when
 # the rules or the file format change (the README says how), then commit what it wrote.
 #
-#   VIMBA_FONTE=. VIMBA_BIN=build/vimba VIMBA_BUILD=build bash tests/replays/grava.sh tests/replays
+#   VIMBA_FONTE=. VIMBA_BIN=build/vimba VIMBA_BUILD=build bash tests/replays/grava.sh tests/replays [NAME...]
 #
+# (all of them by default, or those named):
 # esc:    a wall crash, a self-bite, a focus pause left by an arrow, P pressed every 110 ms for
 #         8.5 s (so one press falls just after the pause's millisecond counter turns over), then
 #         the scripted player (meals, portal transits, pauses) for 25 s, ending with Esc.
 # fechar: the scripted player for 10 s killed, then the window's close button.
 # sinal:  a few arrows, then SIGTERM.
+# tres:   three minutes of the scripted player, ending with Esc (the bench's run of a person).
 set -uo pipefail
 source "$(dirname "$0")/../janela/e2e.sh"
 source "$(dirname "$0")/../ampliacao/ampliacao.sh"
 source "$(dirname "$0")/../controles/desktop.sh"
 DESTINO=$(cd "${1:?folder for the goldens}" && pwd)
+shift
+NOMES=${*:-esc fechar sinal tres}
+quer() { [[ " $NOMES " == *" $1 "* ]]; }
 JOGADOR=$VIMBA_BUILD/tests/jogador
 FECHA=$VIMBA_BUILD/tests/fecha_janela
 
@@ -45,6 +50,7 @@ guarda() {
 amp_desktop
 
 # esc
+if quer esc; then
 comeca
 sleep 0.6
 toca Up 2500                                  # up into the top wall; the next life begins
@@ -57,8 +63,10 @@ toca Right 300
 "$JOGADOR" --dados "$PASTA/vimba.dat" --janela "$JANELA" --soak 25 >"$PASTA/jogador.txt" 2>&1
 e2e_espera_fim 20
 guarda esc
+fi
 
 # fechar
+if quer fechar; then
 comeca
 "$JOGADOR" --dados "$PASTA/vimba.dat" --janela "$JANELA" --soak 60 >"$PASTA/jogador.txt" 2>&1 &
 JOGADOR_PID=$!
@@ -67,11 +75,22 @@ kill "$JOGADOR_PID"; wait "$JOGADOR_PID" 2>/dev/null
 "$FECHA" "$JANELA"
 e2e_espera_fim 20
 guarda fechar
+fi
 
 # sinal
+if quer sinal; then
 comeca
 sleep 0.6
 for k in Down Right Up Right Down Left Down Right; do toca $k 400; done
 kill -TERM "$JOGO_PID"
 e2e_espera_fim 20
 guarda sinal
+fi
+
+# tres
+if quer tres; then
+comeca
+"$JOGADOR" --dados "$PASTA/vimba.dat" --janela "$JANELA" --soak 180 >"$PASTA/jogador.txt" 2>&1
+e2e_espera_fim 20
+guarda tres
+fi

@@ -212,12 +212,13 @@ TEST(Reproducao, AoVivoEDeVoltaQuadroAQuadro) {
     EXPECT_EQ(gravada.semente, 777u);
     EXPECT_EQ(gravada.recorde, 3);
     EXPECT_EQ(gravada.marcos.size(), static_cast<size_t>(n / 128));
-    // Kept: the six arrows and the two toggles of the pause, at jogar's call.
+    // Kept: the arrows that turned the snake (of the six, Up at frame 9 would reverse the step
+    // just taken down, Right at 30 the step left), and the two toggles of the pause, at jogar's call.
     int setas = 0, pausas = 0;
     size_t pos = 0;
     for (uint64_t v; vimba::le_varint(gravada.eventos.data(), gravada.eventos.size(), pos, v);)
         ((v & 7) == vimba::EVENTO_PAUSA ? pausas : setas)++;
-    EXPECT_EQ(setas, 6);
+    EXPECT_EQ(setas, 4);
     EXPECT_EQ(pausas, 2);
     const std::vector<uint8_t> bytes = vimba::escreve_partida(gravada);
     Partida lida;
