@@ -21,6 +21,9 @@ SetCompressor /SOLID lzma
 !define EDITOR "The Space Vimba developers"
 !define CHAVE "Software\Microsoft\Windows\CurrentVersion\Uninstall\Space Vimba"
 !define DESINSTALADOR "uninstall.exe"
+!define EXTENSAO ".vimba"                      ; a replay: a run kept to be watched again
+!define TIPO "SpaceVimba.Replay"               ; its file type, this user's own (HKCU\Software\Classes)
+!define CLASSES "Software\Classes"
 
 Name "${NOME}"
 OutFile "${SAIDA}"
@@ -79,6 +82,8 @@ LangString aviso_jogo_aberto ${LANG_ENGLISH} "Space Vimba is running, or its fil
 LangString aviso_jogo_aberto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos em $INSTDIR não podem ser trocados.$\r$\n$\r$\nFeche o jogo e tente de novo."
 LangString aviso_jogo_curto ${LANG_ENGLISH} "Space Vimba is running, or its files cannot be replaced: nothing was changed."
 LangString aviso_jogo_curto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos não podem ser trocados: nada foi alterado."
+LangString descricao_replay ${LANG_ENGLISH} "Space Vimba replay"
+LangString descricao_replay ${LANG_PORTUGUESEBR} "Replay do Space Vimba"
 LangString recorde_mantido ${LANG_ENGLISH} "Your record and settings (vimba.hi, vimba.cfg) were kept in $INSTDIR: installing again finds them there. Delete that folder to remove them."
 LangString recorde_mantido ${LANG_PORTUGUESEBR} "Seu recorde e suas configurações (vimba.hi, vimba.cfg) foram mantidos em $INSTDIR: uma nova instalação os encontra ali. Apague essa pasta para removê-los."
 
@@ -140,6 +145,14 @@ Section "$(secao_jogo)" secao_jogo
   WriteRegStr HKCU "${CHAVE}" "QuietUninstallString" '"$INSTDIR\${DESINSTALADOR}" /S'
   WriteRegDWORD HKCU "${CHAVE}" "NoModify" 1
   WriteRegDWORD HKCU "${CHAVE}" "NoRepair" 1
+  ; A replay opens with the game, which plays it in its window; for this user only, so no
+  ; administrator is needed. The shell hears of the new association at once.
+  WriteRegStr HKCU "${CLASSES}\${EXTENSAO}" "" "${TIPO}"
+  WriteRegStr HKCU "${CLASSES}\${EXTENSAO}" "Content Type" "application/x-space-vimba-replay"
+  WriteRegStr HKCU "${CLASSES}\${TIPO}" "" "$(descricao_replay)"
+  WriteRegStr HKCU "${CLASSES}\${TIPO}\DefaultIcon" "" "$INSTDIR\vimba.exe,0"
+  WriteRegStr HKCU "${CLASSES}\${TIPO}\shell\open\command" "" '"$INSTDIR\vimba.exe" --assiste "%1"'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
   ; The folder's size in KB, the record included.
   ${GetSize} "$INSTDIR" "/S=0K /G=0" $0 $1 $2
   WriteRegDWORD HKCU "${CHAVE}" "EstimatedSize" $0
@@ -169,6 +182,13 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\${DESINSTALADOR}"
   DeleteRegKey HKCU "${CHAVE}"
+  ; The replay's type, and the extension only while it still names that type (another program
+  ; may have taken it since).
+  DeleteRegKey HKCU "${CLASSES}\${TIPO}"
+  ReadRegStr $0 HKCU "${CLASSES}\${EXTENSAO}" ""
+  StrCmp $0 "${TIPO}" 0 +2
+    DeleteRegKey HKCU "${CLASSES}\${EXTENSAO}"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
   RMDir "$INSTDIR"
   IfFileExists "$INSTDIR\vimba.hi" mantido
   IfFileExists "$INSTDIR\vimba.cfg" mantido

@@ -37,6 +37,8 @@ install(FILES ${CMAKE_BINARY_DIR}/patches.dat DESTINATION ${VIMBA_JOGO_DIR})
 install(PROGRAMS ${VIMBA_PACOTE_SRC}/space-vimba DESTINATION games)
 install(FILES ${CMAKE_SOURCE_DIR}/data/vimba.dat DESTINATION share/games/${VIMBA_PACOTE})
 install(FILES ${VIMBA_PACOTE_SRC}/space-vimba.desktop DESTINATION share/applications)
+# The replay file's type (*.vimba), so a file manager opens a replay with the game.
+install(FILES ${VIMBA_PACOTE_SRC}/space-vimba.xml DESTINATION share/mime/packages)
 install(FILES ${CMAKE_SOURCE_DIR}/src/icone32.png DESTINATION share/icons/hicolor/32x32/apps RENAME ${VIMBA_PACOTE}.png)
 install(FILES ${CMAKE_SOURCE_DIR}/src/icone128.png DESTINATION share/icons/hicolor/128x128/apps RENAME ${VIMBA_PACOTE}.png)
 install(FILES ${VIMBA_PACOTE_SRC}/${VIMBA_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)

@@ -1,12 +1,14 @@
 # The Windows installer under Wine, in one scratch prefix: usage instalador.sh LE_ATALHO ESPERA_JOGO.
 # - The installer is a 64-bit GUI program with the game's icon.
 # - A silent install: the files, the Start-menu shortcut (target and working folder), no desktop
-#   shortcut, the uninstall key's values; the uninstaller a 64-bit GUI program with the icon.
+#   shortcut, the uninstall key's values, the .vimba replay associated with the game for this
+#   user; the uninstaller a 64-bit GUI program with the icon.
 # - The game started through the shortcut: its window; Esc held brings its end message, and while
 #   that is up the installer and the uninstaller refuse (status 2) and change nothing; then
 #   status 0 and vimba.hi in the install folder.
 # - A second install (in Brazilian Portuguese) over a damaged one repairs it and keeps the record.
-# - The registered quiet uninstall removes the files, the shortcut and the key, and keeps vimba.hi.
+# - The registered quiet uninstall removes the files, the shortcut, the key and the association,
+#   and keeps vimba.hi.
 source "$(dirname "$0")/../windows/wine.sh"
 : "${VIMBA_FONTE:?}"
 LE_ATALHO=${1:?usage: instalador.sh LE_ATALHO ESPERA_JOGO}
@@ -50,6 +52,18 @@ desinstala() {
 chave() {
   wine reg query "$CHAVE" 2>/dev/null | tr -d '\r' |
     sed -n 's/^    \([A-Za-z]*\)    REG_[A-Z_]*    \(.*\)$/\1=\2/p;s/^    \([A-Za-z]*\)    REG_[A-Z_]*$/\1=/p'
+}
+
+# The replay's association as "name=value" lines: the extension's type and content type, the
+# type's open command and icon (status 1 when the extension is not registered).
+associacao() {
+  local classes='HKCU\Software\Classes' linha
+  linha=$(wine reg query "$classes\.vimba" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+  [ -n "$linha" ] || return 1
+  echo "extensao=$linha"
+  echo "conteudo=$(wine reg query "$classes\.vimba" /v "Content Type" 2>/dev/null | tr -d '\r' | sed -n 's/^ *Content Type *REG_SZ *//p')"
+  echo "comando=$(wine reg query "$classes\SpaceVimba.Replay\shell\open\command" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')"
+  echo "icone=$(wine reg query "$classes\SpaceVimba.Replay\DefaultIcon" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')"
 }
 
 # One value of the key as read into $PASTA/chave.txt.
@@ -128,6 +142,14 @@ esperado=(
   "NoRepair=0x1")
 for linha in "${esperado[@]}"; do
   grep -qxF "$linha" "$PASTA/chave.txt" || falha "the key lacks $linha"
+done
+# A replay opens with the game: the extension names the type, whose open command is the
+# installed game watching the file.
+associacao >"$PASTA/associacao.txt" || falha "no file association for .vimba"
+cat "$PASTA/associacao.txt"
+for linha in "extensao=SpaceVimba.Replay" "conteudo=application/x-space-vimba-replay" \
+  "comando=\"$INST_WIN\\vimba.exe\" --assiste \"%1\"" "icone=$INST_WIN\\vimba.exe,0"; do
+  grep -qxF "$linha" "$PASTA/associacao.txt" || falha "the association lacks $linha"
 done
 # The size in KB: the folder's files, to a kilobyte (each file's rounding aside).
 kb=$(( $(valor EstimatedSize) ))
@@ -224,5 +246,7 @@ arquivos=$(cd "$INST" && ls | tr '\n' ' ')
 [ "$(cat "$INST/vimba.hi")" = "$recorde" ] || falha "vimba.hi changed in the uninstall"
 [ ! -e "$ATALHO" ] || falha "the shortcut is still there"
 chave >"$PASTA/chave.txt" && falha "the uninstall key is still there: $(cat "$PASTA/chave.txt")"
+associacao >"$PASTA/associacao.txt" && falha "the .vimba association is still there: $(cat "$PASTA/associacao.txt")"
+wine reg query 'HKCU\Software\Classes\SpaceVimba.Replay' >/dev/null 2>&1 && falha "the replay's file type is still there"
 [ -z "$(ls -A "$CASA/Desktop")" ] || falha "the desktop holds: $(ls -A "$CASA/Desktop")"
 echo "ok in $(( $(date +%s) - inicio )) s"

@@ -39,6 +39,11 @@ for lingua in pt_BR pt; do
 done
 # Docks match the running window (X11 class space-vimba) to this entry.
 grep -qx 'StartupWMClass=space-vimba' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's StartupWMClass"
+# A replay opens with the game: the entry takes a file and names the replay's type.
+grep -qx 'Exec=space-vimba %f' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's Exec"
+grep -qx 'MimeType=application/x-space-vimba-replay;' "$RAIZ/usr/share/applications/space-vimba.desktop" ||
+  falha "desktop entry's MimeType"
+xmllint --noout "$RAIZ/usr/share/mime/packages/space-vimba.xml" || falha "the MIME type's file is not well formed"
 # The screenshot the metainfo names is the one committed with the package's files.
 imagem=$(sed -n 's:.*<image>\(.*\)</image>.*:\1:p' "$RAIZ/usr/share/metainfo/$ID.metainfo.xml")
 [ -f "$VIMBA_FONTE/pacote/$(basename "$imagem")" ] || falha "screenshot $imagem is not pacote/$(basename "$imagem")"
@@ -52,6 +57,7 @@ esperado=$(sort -k3 <<EOF
 -rw-r--r-- root/root ./usr/lib/games/space-vimba/patches.dat
 -rw-r--r-- root/root ./usr/share/games/space-vimba/vimba.dat
 -rw-r--r-- root/root ./usr/share/applications/space-vimba.desktop
+-rw-r--r-- root/root ./usr/share/mime/packages/space-vimba.xml
 -rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/space-vimba.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/space-vimba.png
 -rw-r--r-- root/root ./usr/share/metainfo/$ID.metainfo.xml
