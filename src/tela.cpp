@@ -63,9 +63,21 @@ static const Tecla TECLAS[] = {
     {KEY_F11, false, CHEIA},     {KEY_ENTER, true, CHEIA},      {KEY_ENTER_PAD, true, CHEIA},
 };
 
-// Reads "--zoom N" (or "--zoom=N") into zoom_pedido and "--confere FILE" (or "--confere=FILE")
-// into arquivo_confere; called by main before anything else. Answers JOGAR, or the status main
-// ends with: 0 after --help, 2 after anything it does not know.
+// The options that name a kept run: where each puts the file's name, and the text when it is missing.
+struct OpcaoArquivo {
+    const char *opcao;     // "--NAME", taken as "--NAME FILE" or "--NAME=FILE"
+    const char **destino;  // where the file's name goes
+    Texto sem_arquivo;     // the complaint when no name follows
+};
+static const OpcaoArquivo OPCOES_ARQUIVO[] = {
+    {"--confere", &arquivo_confere, TX_CONFERE_SEM_ARQUIVO},
+    {"--assiste", &arquivo_assiste, TX_ASSISTE_SEM_ARQUIVO},
+};
+
+// Reads "--zoom N" (or "--zoom=N") into zoom_pedido, "--confere FILE" into arquivo_confere and
+// "--assiste FILE" into arquivo_assiste; a file named alone (a file manager's "open with", a replay
+// dropped on vimba.exe) is watched as by --assiste. Called by main before anything else. Answers
+// JOGAR, or the status main ends with: 0 after --help, 2 after anything it does not know.
 int le_opcoes(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
@@ -74,22 +86,21 @@ int le_opcoes(int argc, char **argv) {
             std::fputs(texto(TX_USO), stdout);
             return 0;
         }
-        if (std::strcmp(a, "--confere") == 0 || std::strncmp(a, "--confere=", 10) == 0) {
-            const char *nome = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : nullptr);
+        bool tomada = false;
+        for (const OpcaoArquivo &o : OPCOES_ARQUIVO) {
+            const size_t n = std::strlen(o.opcao);
+            if (std::strncmp(a, o.opcao, n) != 0 || (a[n] != '\0' && a[n] != '=')) continue;
+            const char *nome = a[n] == '=' ? a + n + 1 : (i + 1 < argc ? argv[++i] : nullptr);
             if (nome == nullptr || nome[0] == '\0') {
-                std::fprintf(stderr, texto(TX_CONFERE_SEM_ARQUIVO), texto(TX_USO));
+                std::fprintf(stderr, texto(o.sem_arquivo), texto(TX_USO));
                 return STATUS_USO;
             }
-            arquivo_confere = nome;
-            continue;
+            *o.destino = nome;
+            tomada = true;
         }
-        if (std::strcmp(a, "--assiste") == 0 || std::strncmp(a, "--assiste=", 10) == 0) {
-            const char *nome = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : nullptr);
-            if (nome == nullptr || nome[0] == '\0') {
-                std::fprintf(stderr, texto(TX_ASSISTE_SEM_ARQUIVO), texto(TX_USO));
-                return STATUS_USO;
-            }
-            arquivo_assiste = nome;
+        if (tomada) continue;
+        if (a[0] != '-' && a[0] != '\0') {
+            arquivo_assiste = a;
             continue;
         }
         if (std::strcmp(a, "--zoom") == 0) {

@@ -53,7 +53,7 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"nao foi possivel abrir a janela de 640 x 480 em 256 cores",
      "could not open the 640 x 480 window in 256 colours"},
     // TX_USO, TX_OPCAO_DESCONHECIDA, TX_ZOOM_INVALIDO: the command line.
-    {"uso: vimba [--zoom N] [--assiste ARQUIVO] | --confere ARQUIVO\n"
+    {"uso: vimba [--zoom N] [[--assiste] ARQUIVO] | --confere ARQUIVO\n"
      "  --zoom N            janela N vezes maior nesta partida (N de 1 a 4)\n"
      "  --assiste ARQUIVO   mostra uma partida guardada (.vimba) na janela: P pausa,\n"
      "                      V acelera (2x, 4x) e volta, Esc para; nada e' gravado\n"
@@ -65,7 +65,7 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
      "        F11 ou Alt+Enter: tela cheia e de volta a janela;\n"
      "        setas ou W, A, S, D guiam; P pausa; M liga e desliga o som; Esc sai.\n"
      "        Controle: direcional e alavanca guiam, A ou Start pausa, Back segurado sai.\n",
-     "usage: vimba [--zoom N] [--assiste FILE] | --confere FILE\n"
+     "usage: vimba [--zoom N] [[--assiste] FILE] | --confere FILE\n"
      "  --zoom N          a window N times larger for this run (N from 1 to 4)\n"
      "  --assiste FILE    shows a kept run (.vimba) in the window: P pauses,\n"
      "                    V speeds it up (2x, 4x) and back, Esc stops; nothing is written\n"

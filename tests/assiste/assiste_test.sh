@@ -4,7 +4,7 @@
 #   of the back buffer, VIMBA_IMAGENS) is the recording's, from the first frame through the death
 #   to the last, and the end message says what the run reached;
 # - the same run shown at 4x (V twice): a frame takes less than half the time it takes at 1x;
-# - Esc stops a showing part way, with status 0;
+# - Esc stops a showing part way, with status 0 (the file named alone, without --assiste);
 # - the record, the replays and the settings are the same bytes and times afterwards.
 # The scripted player's run (meals, a portal transit, a pause) is recorded and shown too, every
 # frame compared.
@@ -147,8 +147,8 @@ cmp -s "$PASTA/gravado.txt" "$PASTA/rapido.txt" || falha "the 4x showing's pictu
 echo "$gravados frames: $ms1 ms a frame at 1x, $ms4 ms at 4x"
 [ $((ms4 * 2)) -lt "$ms1" ] || falha "a frame took $ms4 ms at 4x against $ms1 ms at 1x"
 
-echo "-- Esc stops it"
-inicia "$PASTA/parte.txt" --assiste parede.vimba
+echo "-- Esc stops it (the file named alone, as a file manager passes it)"
+inicia "$PASTA/parte.txt" parede.vimba
 espera_linhas "$PASTA/parte.txt" 20 30
 xdotool keydown Escape
 e2e_espera_fim 20
