@@ -47,7 +47,7 @@ joga() {
     kill -0 "$JOGO_PID" 2>/dev/null || break
     janela=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name '^Space Vimba$' 2>/dev/null | head -n 1)
     if [ -n "$janela" ]; then
-      xdotool mousemove --sync 320 240 >/dev/null 2>&1
+      xdotool mousemove 320 240 >/dev/null 2>&1
       e2e_segura Escape 300
     fi
     sleep 1

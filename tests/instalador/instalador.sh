@@ -171,7 +171,7 @@ done
 [ "$(tamanho "$JANELA")" = 640x480 ] || falha "client area: $(tamanho "$JANELA")"
 
 secao "Esc held ends the game"
-xdotool mousemove --sync --window "$JANELA" 320 240 >/dev/null 2>&1
+xdotool mousemove --window "$JANELA" 320 240 >/dev/null 2>&1
 # The game sees no key during its fade-in (about 10 s under Wine): Esc is held again until the
 # end message is traced.
 for vez in $(seq 1 60); do
@@ -204,7 +204,7 @@ desinstala
 [ -f "$ATALHO" ] || falha "the shortcut went while the game ran"
 kill -0 "$JOGO_PID" 2>/dev/null || falha "the game ended"
 
-xdotool mousemove --sync --window "$caixa" 10 10 >/dev/null 2>&1
+xdotool mousemove --window "$caixa" 10 10 >/dev/null 2>&1
 xdotool windowfocus --sync "$caixa" >/dev/null 2>&1
 xdotool key Return
 for i in $(seq 1 600); do

@@ -111,8 +111,11 @@ e2e_inicia() {
     sleep 0.1
   done
   [ -n "$JANELA" ] || falha "the game's window did not appear within $E2E_PRAZO_JANELA s"
-  # Keyboard focus follows the pointer on a bare X server: keep the pointer over the game.
-  xdotool mousemove --sync 320 240 >/dev/null 2>&1
+  # Keyboard focus follows the pointer on a bare X server: keep the pointer over the game. Not
+  # --sync: it waits for a motion, and a pointer already there (left by the test before, on a
+  # display that no longer resets) never moves, so the wait never ended and the keys that
+  # followed came seconds late (a one-frame run went on for 218 frames).
+  xdotool mousemove 320 240 >/dev/null 2>&1
 }
 
 e2e_captura() {

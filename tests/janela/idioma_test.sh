@@ -37,7 +37,7 @@ joga() {
     sleep 0.1
   done
   [ -n "$JANELA" ] || falha "the game's window did not appear"
-  xdotool mousemove --sync 320 240 >/dev/null 2>&1
+  xdotool mousemove 320 240 >/dev/null 2>&1
   e2e_espera_cores
   e2e_segura Escape 200
   e2e_espera_fim 20

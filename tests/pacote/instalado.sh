@@ -85,7 +85,9 @@ recorde=$(cat "$PESSOAL/vimba.hi" 2>/dev/null)
 [ "$(e2e_mensagem)" = "$(msg_recorde "$recorde")" ] || falha "message: $(bytes "$(e2e_mensagem)")"
 [ -L "$PESSOAL/vimba.dat" ] && [ "$(readlink "$PESSOAL/vimba.dat")" = "$DADOS" ] ||
   falha "vimba.dat in the player's folder: $(ls -l "$PESSOAL/vimba.dat" 2>&1)"
-[ "$(cd "$PESSOAL" && ls -A | tr '\n' ' ')" = "vimba.dat vimba.hi " ] || falha "player's folder holds: $(ls -A "$PESSOAL")"
+# The record, the data file's link and the run's replays (the last run, and the record's run).
+[ "$(cd "$PESSOAL" && ls -A | tr '\n' ' ')" = "recorde.vimba ultima.vimba vimba.dat vimba.hi " ] ||
+  falha "player's folder holds: $(ls -A "$PESSOAL")"
 [ ! -e "$PASTA/vimba.hi" ] || falha "the record was written in the folder the launcher was started from"
 echo "record $recorde in $PESSOAL/vimba.hi"
 

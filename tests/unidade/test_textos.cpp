@@ -99,6 +99,13 @@ TEST(Textos, MesmasConversoesEmCadaIdioma) {
         {vimba::TX_DADOS_MURO, "d d d d"},   {vimba::TX_DADOS_GIRADA, "d d d d d"},
         {vimba::TX_DADOS_SEGMENTO, "d"},     {vimba::TX_OPCAO_DESCONHECIDA, "s s"},
         {vimba::TX_ZOOM_INVALIDO, "d s"},
+        {vimba::TX_CONFERE_SEM_ARQUIVO, "s"}, {vimba::TX_ASSISTE_SEM_ARQUIVO, "s"},
+        {vimba::TX_CONFERE_INUTIL, "s s"},   {vimba::TX_CONFERE_OUTROS_DADOS, "s llx llx"},
+        {vimba::TX_CONFERE_PARTIDA, "s s llu d u s d d d d d d d d"},
+        {vimba::TX_CONFERE_EVENTO, "u"},     {vimba::TX_CONFERE_MARCO, "u u"},
+        {vimba::TX_CONFERE_FINAL, "u"},      {vimba::TX_ASSISTE_INUTIL, "s s"},
+        {vimba::TX_ASSISTE_OUTROS_DADOS, "s"}, {vimba::TX_FIM_ASSISTE, "d d d d"},
+        {vimba::TX_TITULO_ASSISTE_RAPIDO, "d"},
     };
     for (int t = 0; t < vimba::NUM_TEXTOS; t++) {
         for (int i = 0; i < vimba::NUM_IDIOMAS; i++) {

@@ -78,7 +78,7 @@ dispensa() {
     sleep 0.1
   done
   [ -n "$caixa" ] || falha "no message box appeared"
-  xdotool mousemove --sync --window "$caixa" 10 10 >/dev/null 2>&1
+  xdotool mousemove --window "$caixa" 10 10 >/dev/null 2>&1
   xdotool windowfocus --sync "$caixa" >/dev/null 2>&1
   xdotool key Return
   wine_espera 60

@@ -46,7 +46,7 @@ inicia() {
     sleep 0.1
   done
   [ -n "$JANELA" ] || falha "the game's window did not appear"
-  xdotool mousemove --sync 320 240 >/dev/null 2>&1
+  xdotool mousemove 320 240 >/dev/null 2>&1
 }
 
 # Screenshot of the game's window as an 8-bit PNG (Wine's windows come out at 16 bits a channel).
@@ -88,7 +88,7 @@ dispensa_mensagem() {
   done
   [ -n "$caixa" ] || falha "no message box appeared"
   echo "message box $(tamanho "$caixa")"
-  xdotool mousemove --sync --window "$caixa" 10 10 >/dev/null 2>&1
+  xdotool mousemove --window "$caixa" 10 10 >/dev/null 2>&1
   xdotool windowfocus --sync "$caixa" >/dev/null 2>&1
   xdotool key Return
 }
