@@ -84,8 +84,8 @@ LangString aviso_jogo_curto ${LANG_ENGLISH} "Space Vimba is running, or its file
 LangString aviso_jogo_curto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos não podem ser trocados: nada foi alterado."
 LangString descricao_replay ${LANG_ENGLISH} "Space Vimba replay"
 LangString descricao_replay ${LANG_PORTUGUESEBR} "Replay do Space Vimba"
-LangString recorde_mantido ${LANG_ENGLISH} "Your record and settings (vimba.hi, vimba.cfg) were kept in $INSTDIR: installing again finds them there. Delete that folder to remove them."
-LangString recorde_mantido ${LANG_PORTUGUESEBR} "Seu recorde e suas configurações (vimba.hi, vimba.cfg) foram mantidos em $INSTDIR: uma nova instalação os encontra ali. Apague essa pasta para removê-los."
+LangString recorde_mantido ${LANG_ENGLISH} "Your record, replays and settings (vimba.hi, ultima.vimba, recorde.vimba, vimba.cfg) were kept in $INSTDIR: installing again finds them there. Delete that folder to remove them."
+LangString recorde_mantido ${LANG_PORTUGUESEBR} "Seu recorde, suas partidas e suas configurações (vimba.hi, ultima.vimba, recorde.vimba, vimba.cfg) foram mantidos em $INSTDIR: uma nova instalação os encontra ali. Apague essa pasta para removê-los."
 
 ; The check that the game is not running, for the installer and the uninstaller: leaves 1 in $0
 ; while the game's window is open (the library's window class with the game's title) or while the
@@ -171,7 +171,8 @@ Function inicia_jogo
 FunctionEnd
 
 ; Removes what the installer put there, and the folder only if nothing else is left in it: the
-; player's record (vimba.hi) and settings (vimba.cfg) stay, and the player is told so.
+; player's record (vimba.hi), replays (ultima.vimba, recorde.vimba) and settings (vimba.cfg) stay, and
+; the player is told so.
 Section "Uninstall"
   Call un.confere_jogo_fechado
   Delete "$SMPROGRAMS\${NOME}.lnk"
@@ -192,6 +193,8 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   IfFileExists "$INSTDIR\vimba.hi" mantido
   IfFileExists "$INSTDIR\vimba.cfg" mantido
+  IfFileExists "$INSTDIR\ultima.vimba" mantido
+  IfFileExists "$INSTDIR\recorde.vimba" mantido
   Goto fim
   mantido:
     DetailPrint "$(recorde_mantido)"

@@ -8,7 +8,7 @@
 #   status 0 and vimba.hi in the install folder.
 # - A second install (in Brazilian Portuguese) over a damaged one repairs it and keeps the record.
 # - The registered quiet uninstall removes the files, the shortcut, the key and the association,
-#   and keeps vimba.hi.
+#   and keeps vimba.hi and the replays.
 source "$(dirname "$0")/../windows/wine.sh"
 : "${VIMBA_FONTE:?}"
 LE_ATALHO=${1:?usage: instalador.sh LE_ATALHO ESPERA_JOGO}
@@ -242,7 +242,8 @@ comando=$(valor QuietUninstallString)
 desinstala
 [ "$STATUS" = 0 ] || falha "the uninstaller ended with status $STATUS"
 arquivos=$(cd "$INST" && ls | tr '\n' ' ')
-[ "$arquivos" = "vimba.hi " ] || falha "after the uninstall the install folder holds: $arquivos"
+# The player's own files stay: the record and the replays of the runs played.
+[ "$arquivos" = "recorde.vimba ultima.vimba vimba.hi " ] || falha "after the uninstall the install folder holds: $arquivos"
 [ "$(cat "$INST/vimba.hi")" = "$recorde" ] || falha "vimba.hi changed in the uninstall"
 [ ! -e "$ATALHO" ] || falha "the shortcut is still there"
 chave >"$PASTA/chave.txt" && falha "the uninstall key is still there: $(cat "$PASTA/chave.txt")"
