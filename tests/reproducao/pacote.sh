@@ -12,7 +12,11 @@ falha() {
 [ -f "$VIMBA_DEB" ] || falha "no package at $VIMBA_DEB"
 OUTRA=$(mktemp -d "${TMPDIR:-/tmp}/vimba-reproducao-XXXXXX")
 trap 'rm -rf "$OUTRA"' EXIT
-cmake -S "$VIMBA_FONTE" -B "$OUTRA/build" -DVIMBA_TESTS=OFF -DVIMBA_BENCH=OFF >"$OUTRA/log" 2>&1 &&
+# The same options that change code as the first build's: -Wall and -Wextra (VIMBA_WARNINGS) were
+# seen to change GCC's line table (one more entry in vector code), though not the code itself.
+avisos=$(sed -n 's/^VIMBA_WARNINGS:BOOL=//p' "$(dirname "$VIMBA_DEB")/CMakeCache.txt" 2>/dev/null)
+cmake -S "$VIMBA_FONTE" -B "$OUTRA/build" -DVIMBA_TESTS=OFF -DVIMBA_BENCH=OFF -DVIMBA_WARNINGS="${avisos:-OFF}" \
+  >"$OUTRA/log" 2>&1 &&
   cmake --build "$OUTRA/build" -j"$(nproc)" --target package >>"$OUTRA/log" 2>&1 ||
   { tail -n 30 "$OUTRA/log" >&2; falha "the second build of the package failed"; }
 segundo=$OUTRA/build/$(basename "$VIMBA_DEB")
