@@ -24,6 +24,8 @@
 //   ate(condicao, s)                polls an async condition until it gives a value, up to s seconds;
 //                                   the value, or null
 //   segura_ate_fim(pagina, tecla)   holds a key, repeating as a browser does, until the run ends
+//   guardado(pagina, nome)          the bytes of the file nome (vimba.hi, ultima.vimba) in the page's
+//                                   storage (Emscripten's IDBFS store FILE_DATA), numbers; or null
 //   copia_site(nome)                a copy of the site folder in a scratch folder, to damage
 //   dados_site()                    the site's vimba.dat (shipped gzipped) inflated in a scratch file
 //   cores([dados])                  { segmento, portal, estrela }: Sets of the colours only they show
@@ -274,6 +276,25 @@ async function toque(pagina, tecla) {
   await pagina.keyboard.press(tecla);
 }
 
+async function guardado(pagina, nome) {
+  return pagina.evaluate(async (nome) => {
+    const pedido = (p) => new Promise((ok, erro) => { p.onsuccess = () => ok(p.result); p.onerror = () => erro(p.error); });
+    for (const { name } of await indexedDB.databases()) {
+      const banco = await pedido(indexedDB.open(name));
+      try {
+        if (!banco.objectStoreNames.contains('FILE_DATA')) continue;
+        const loja = banco.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+        for (const chave of await pedido(loja.getAllKeys())) {
+          if (String(chave).endsWith('/' + nome)) return Array.from((await pedido(loja.get(chave))).contents);
+        }
+      } finally {
+        banco.close();
+      }
+    }
+    return null;
+  }, nome);
+}
+
 async function ate(condicao, s = 10) {
   const limite = Date.now() + s * 1000;
   do {
@@ -360,7 +381,7 @@ module.exports = {
   cores, celulas, cobra,
   SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, para_servidores, abre_navegador, fecha_navegador,
   MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, pula,
-  nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, toque, ate, espera, copia_site,
+  nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, toque, ate, espera, guardado, copia_site,
   dados_site,
   registro,
 };

@@ -6,24 +6,10 @@
 'use strict';
 const a = require('./apoio');
 
-// The stored record file's text (vimba.hi in Emscripten's IDBFS store), or null.
-function recorde_guardado(pagina) {
-  return pagina.evaluate(async () => {
-    const pedido = (p) => new Promise((ok, erro) => { p.onsuccess = () => ok(p.result); p.onerror = () => erro(p.error); });
-    for (const { name } of await indexedDB.databases()) {
-      const banco = await pedido(indexedDB.open(name));
-      try {
-        if (!banco.objectStoreNames.contains('FILE_DATA')) continue;
-        const loja = banco.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
-        for (const chave of await pedido(loja.getAllKeys())) {
-          if (String(chave).endsWith('/vimba.hi')) return new TextDecoder().decode((await pedido(loja.get(chave))).contents);
-        }
-      } finally {
-        banco.close();
-      }
-    }
-    return null;
-  });
+// The stored record file's text (vimba.hi in the page's storage), or null.
+async function recorde_guardado(pagina) {
+  const bytes = await a.guardado(pagina, 'vimba.hi');
+  return bytes && Buffer.from(bytes).toString();
 }
 
 a.teste(async () => {

@@ -10,27 +10,6 @@ const a = require('./apoio');
 
 const FIM = /^Voce quebrou um novo recorde !! {2}\n\n O tamanho maximo agora e' {2}(\d+)\. {3}$/;
 
-// The bytes of the one entry named ultima.vimba in Emscripten's IDBFS databases (store
-// FILE_DATA), as an array of numbers; null when there is none.
-function replay_guardado(pagina) {
-  return pagina.evaluate(async () => {
-    const pedido = (p) => new Promise((ok, erro) => { p.onsuccess = () => ok(p.result); p.onerror = () => erro(p.error); });
-    for (const { name } of await indexedDB.databases()) {
-      const banco = await pedido(indexedDB.open(name));
-      try {
-        if (!banco.objectStoreNames.contains('FILE_DATA')) continue;
-        const loja = banco.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
-        for (const chave of await pedido(loja.getAllKeys())) {
-          if (String(chave).endsWith('/ultima.vimba')) return Array.from((await pedido(loja.get(chave))).contents);
-        }
-      } finally {
-        banco.close();
-      }
-    }
-    return null;
-  });
-}
-
 a.teste(async () => {
   const bin = process.env.VIMBA_BIN, fonte = process.env.VIMBA_FONTE;
   if (!bin || !fonte) a.falha('VIMBA_BIN and VIMBA_FONTE must name the native game and the sources');
@@ -51,7 +30,7 @@ a.teste(async () => {
   const fim = FIM.exec(mensagem);
   if (!fim) a.falha(`end message: ${JSON.stringify(mensagem)}`);
 
-  const bytes = await a.ate(() => replay_guardado(pagina), 10);
+  const bytes = await a.ate(() => a.guardado(pagina, 'ultima.vimba'), 10);
   if (!bytes) a.falha('no ultima.vimba in the browser\'s storage after the run');
   fs.writeFileSync(path.join(pasta, 'web.vimba'), Buffer.from(bytes));
   fs.copyFileSync(path.join(fonte, 'data', 'vimba.dat'), path.join(pasta, 'vimba.dat'));
