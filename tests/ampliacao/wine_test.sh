@@ -78,20 +78,6 @@ termina() {
   WINE_PID=""
 }
 
-# Waits until the fade-in (about 10 s under Wine) is over: the brightness stops rising.
-espera_cores() {
-  local i anterior="" agora
-  for i in $(seq 1 300); do
-    import -window "$JANELA" -depth 8 "$PASTA/cores.png" 2>/dev/null || falha "screenshot failed"
-    agora=$("$CONVERT" "$PASTA/cores.png" -colorspace Gray -format '%[fx:mean]' info:)
-    if [ -n "$anterior" ] && awk -v a="$anterior" -v b="$agora" 'BEGIN{exit !(b > 0.02 && b - a < 0.002 && a - b < 0.002)}'; then
-      return 0
-    fi
-    anterior=$agora
-    sleep 0.1
-  done
-  falha "the picture never came up"
-}
 
 confere_cheia() {
   amp_espera_tamanho 1920x1080+0+0
@@ -104,7 +90,7 @@ confere_cheia() {
 echo "-- the keys while playing"
 inicia
 amp_espera_tamanho 640x480
-espera_cores
+wine_espera_cores
 amp_confere_quadro 1 0 0
 aperta_e_espera F10 1280x960
 amp_confere_quadro 2 0 0
@@ -121,21 +107,21 @@ tr -d '\r' <"$JOGO/vimba.cfg" | grep -qx 'zoom = 2' && tr -d '\r' <"$JOGO/vimba.
 termina
 inicia
 amp_espera_tamanho 1280x960
-espera_cores
+wine_espera_cores
 amp_confere_quadro 2 0 0
 termina
 
 echo "-- full screen and a damaged value from vimba.cfg"
 printf '[tela]\r\nzoom = 2\r\ntela_cheia = 1\r\n' >"$JOGO/vimba.cfg"
 inicia
-espera_cores
+wine_espera_cores
 confere_cheia
 termina
 
 printf '[tela]\nzoom = 7\ntela_cheia = 1\n' >"$JOGO/vimba.cfg"
 inicia
 amp_espera_tamanho 640x480
-espera_cores
+wine_espera_cores
 amp_confere_quadro 1 0 0
 termina
 
@@ -149,6 +135,6 @@ wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/
 wineserver -w
 inicia
 amp_espera_tamanho 1280x960
-espera_cores
+wine_espera_cores
 amp_confere_quadro 2 0 0
 echo ok

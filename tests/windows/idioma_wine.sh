@@ -5,7 +5,6 @@
 source "$(dirname "$0")/wine.sh"
 : "${VIMBA_BUILD:?}"
 FECHA=$VIMBA_BUILD/tests/fecha_janela
-CONVERT=/usr/bin/convert
 EXE=$VIMBA_WINDOWS_BUILD/vimba.exe
 [ -x "$FECHA" ] || falha "fecha_janela is not built"
 
@@ -41,7 +40,7 @@ inicia() {
 
 # Waits for the game's 640 x 480 window ($JANELA) and for its fade-in to end.
 espera_jogo() {
-  local i anterior="" agora
+  local i
   JANELA=""
   for i in $(seq 1 300); do
     for j in $(janelas); do [ "$(tamanho "$j")" = 640x480 ] && JANELA=$j; done
@@ -50,16 +49,7 @@ espera_jogo() {
     sleep 0.1
   done
   [ -n "$JANELA" ] || falha "the game's window did not appear"
-  for i in $(seq 1 300); do
-    import -window "$JANELA" -depth 8 "$PASTA/cores.png" 2>/dev/null || falha "screenshot failed"
-    agora=$("$CONVERT" "$PASTA/cores.png" -colorspace Gray -format '%[fx:mean]' info:)
-    if [ -n "$anterior" ] && awk -v a="$anterior" -v b="$agora" 'BEGIN{exit !(b > 0.02 && b - a < 0.002 && a - b < 0.002)}'; then
-      return 0
-    fi
-    anterior=$agora
-    sleep 0.1
-  done
-  falha "the picture never came up"
+  wine_espera_cores
 }
 
 # Waits for the message box's text, dismisses the box with Return and waits for the end.

@@ -85,3 +85,20 @@ wine_espera() {
   STATUS=$?
   WINE_PID=""
 }
+
+# Waits until the fade-in of the game's window $JANELA (about 10 s under Wine) is over: the mean
+# brightness of its screenshots ($PASTA/cores.png) stops rising. For the tests that find the
+# window themselves.
+wine_espera_cores() {
+  local i anterior="" agora
+  for i in $(seq 1 300); do
+    import -window "$JANELA" -depth 8 "$PASTA/cores.png" 2>/dev/null || falha "screenshot failed"
+    agora=$(/usr/bin/convert "$PASTA/cores.png" -colorspace Gray -format '%[fx:mean]' info:)
+    if [ -n "$anterior" ] && awk -v a="$anterior" -v b="$agora" 'BEGIN{exit !(b > 0.02 && b - a < 0.002 && a - b < 0.002)}'; then
+      return 0
+    fi
+    anterior=$agora
+    sleep 0.1
+  done
+  falha "the picture never came up"
+}
