@@ -54,21 +54,6 @@ captura() {
   import -window "$JANELA" -depth 8 "$1" 2>/dev/null || falha "screenshot failed"
 }
 
-# Waits until the fade-in is over: the mean brightness stops rising (about 10 s under Wine).
-espera_cores() {
-  local i anterior="" agora
-  for i in $(seq 1 300); do
-    captura "$PASTA/cores.png"
-    agora=$("$CONVERT" "$PASTA/cores.png" -colorspace Gray -format '%[fx:mean]' info:)
-    if [ -n "$anterior" ] && awk -v a="$anterior" -v b="$agora" 'BEGIN{exit !(b > 0.02 && b - a < 0.002 && a - b < 0.002)}'; then
-      return 0
-    fi
-    anterior=$agora
-    sleep 0.1
-  done
-  falha "the picture never came up"
-}
-
 # Waits for the end message box: Wine traces its text as it sets it up, then a second window titled
 # "Space Vimba" shows, smaller than the game's. Dismisses it with Return.
 dispensa_mensagem() {
@@ -179,7 +164,7 @@ nome=$(xdotool getwindowname "$JANELA")
 [ "$nome" = "Space Vimba" ] || falha "window title: '$nome'"
 [ "$(tamanho "$JANELA")" = 640x480 ] || falha "client area: $(tamanho "$JANELA")"
 confere_icone
-espera_cores
+wine_espera_cores
 # The same screenshot check as the Linux window test, until a shot shows the gap clear of the snake.
 arena=""
 for tentativa in $(seq 1 40); do
@@ -208,7 +193,7 @@ echo "record stored: $recorde"
 echo "-- the close button ends the run the same way"
 prepara
 inicia
-espera_cores
+wine_espera_cores
 "$FECHA" "$JANELA" || falha "could not send the close message"
 dispensa_mensagem
 wine_espera 60
