@@ -1,6 +1,7 @@
 // The page around the game: start screen, scaling, full screen, touch steering, the game's data
 // and record in the browser's file system, the page away (sound, record, screen kept awake), the
-// offline copy, and the end of each run with the game's own message.
+// offline copy, the end of each run with the game's own message, and runs watched again: the
+// record's, and one carried by a link, which the end of a run offers to share.
 'use strict';
 (function () {
   var LARGURA = 640, ALTURA = 480;   // the game's screen, pixels
@@ -25,6 +26,11 @@
   var telaCheia = document.getElementById('tela-cheia');
   var avisoRecorde = document.getElementById('aviso-recorde');
   var sair = document.getElementById('sair');
+  var avisoLink = document.getElementById('aviso-link');
+  var verRecorde = [document.getElementById('ver-recorde'), document.getElementById('ver-recorde-fim')];
+  var partilhar = document.getElementById('partilhar');
+  var partilhaAviso = document.getElementById('partilha-aviso');
+  var campoLink = document.getElementById('link');
 
   var audio = null;        // the audio context, made on the first click or key
   var jogo = null;         // the running game's module
@@ -32,6 +38,9 @@
   var pausado = false;     // the game's pause as the page saw it asked for (P, arrows, the page away)
   var fora = false;        // the page is hidden or unfocused
   var vigilia = null;      // the screen wake lock while a run is played
+  var doLink = null;       // the run a link carries, watched by the next start (its file's bytes)
+  var linkDaPartida = null;   // the link of the run just ended, played or watched (null: none)
+  var tamanhoDaPartida = 0;   // the length that run reached
 
   // Fetches one of the game's files from beside the page; null when it cannot be had (the game
   // then says so itself).
@@ -217,6 +226,8 @@
       Module.vimbaPastaPronta = true;
       try { FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
       if (dados) FS.writeFile(PASTA_JOGO + '/vimba.dat', dados);
+      var ver = Module.vimbaAssiste;
+      if (ver && ver.bytes) FS.writeFile(PASTA_JOGO + '/' + ver.nome, ver.bytes);
       Module.removeRunDependency('recorde');
     };
     sincroniza(Module, true, pronto);
@@ -258,14 +269,38 @@
     desliga(Module);
     solta(null);
     larga();
+    var ver = Module.vimbaAssiste;
+    // The run just shown, for the share control: the one watched, or the replay the game kept.
+    var bytes = null;
+    if (Module.vimbaStatus === 0) {
+      try {
+        bytes = ver && ver.bytes ? ver.bytes : Module.FS.readFile(PASTA_JOGO + '/' + (ver ? ver.nome : 'ultima.vimba'));
+      } catch (e) { bytes = null; }
+    }
     var mostra = function () {
       mensagem.textContent = texto;
-      fim.hidden = false;
-      corpo.dataset.estado = 'fim';
-      deNovo.focus();
+      preenche(deNovo, ver ? 'jogar' : 'de_novo');
+      mostraRecorde();
+      var pronto = function (link) {
+        linkDaPartida = link;
+        tamanhoDaPartida = (/\d+/.exec(texto) || [0])[0];   // every end message gives the length first
+        partilhar.hidden = !link;
+        fim.hidden = false;
+        corpo.dataset.estado = 'fim';
+        deNovo.focus();
+      };
+      if (!bytes) return pronto(null);
+      linkDe(bytes).then(pronto, function () { pronto(null); });
     };
-    // Nothing to store when the program never reached its files (it could not start).
-    if (!guardaRecorde || !Module.vimbaPastaPronta) return mostra();
+    // A link's run is watched once: the next start plays, and the address loses its run.
+    if (ver && ver === doLink) {
+      doLink = null;
+      mostraInicio();
+      try { history.replaceState(null, '', location.pathname + location.search); } catch (e) {}
+    }
+    // Nothing to store when the program never reached its files (it could not start), nor after
+    // watching a run, which changes nothing.
+    if (ver || !guardaRecorde || !Module.vimbaPastaPronta) return mostra();
     guardaPasta(Module, null, function (erro) {
       if (erro) recusado();
       mostra();
@@ -273,10 +308,17 @@
   }
 
   // One run of the game: a new instance of the program, with the page's canvas, audio and files.
-  function joga() {
+  // With ver ({ nome, bytes }), a kept run watched instead (the game's --assiste): the file is
+  // put beside the record (bytes null: it is there already, the record's run) and nothing is
+  // stored afterwards.
+  function joga(ver) {
     inicio.hidden = true;
     fim.hidden = true;
     mensagem.textContent = '';
+    partilhaAviso.textContent = '';
+    campoLink.hidden = true;
+    avisoLink.hidden = true;
+    linkDaPartida = null;
     corpo.dataset.estado = 'jogando';
     pausado = false;
     tela.focus();
@@ -297,6 +339,8 @@
         vimbaMensagem: function (t) { textoFinal = t; },
         print: function (t) { console.log(t); },
         printErr: function (t) { erros.push(t); console.warn(t); },
+        arguments: ver ? ['--assiste', ver.nome] : [],
+        vimbaAssiste: ver || null,
         preRun: [function (M) { preparaArquivos(M, dados); }],
         onRuntimeInitialized: function () {
           Module.vimbaIniciado = true;
@@ -311,7 +355,7 @@
             pausado = true;
             larga();
             if (audio && audio.state === 'running') audio.suspend().catch(function () {});
-            if (guardaRecorde && Module.vimbaPastaPronta) {
+            if (guardaRecorde && Module.vimbaPastaPronta && !Module.vimbaAssiste) {
               guardaPasta(Module, dados, function (erro) { if (erro) recusado(); });
             }
           } else {
@@ -319,8 +363,9 @@
             vela();
           }
         },
-        onExit: function () {
+        onExit: function (status) {
           var M = Module;
+          M.vimbaStatus = status;
           setTimeout(function () { termina(M, textoFinal !== null ? textoFinal : erros.join('\n')); }, 0);
         },
         onAbort: function (motivo) {
@@ -349,22 +394,174 @@
     });
   }
 
+  // The start screen's tap or key: the link's run when the address carries one, else a run.
   function comeca(e) {
     if (corpo.dataset.estado !== 'inicio') return;
     if (e) e.preventDefault();
     acordaAudio();
-    joga();
+    joga(doLink);
   }
   inicio.addEventListener('click', comeca);
   window.addEventListener('keydown', function (e) {
+    // A key on one of the start screen's buttons is that button's.
+    if (e.target && e.target.tagName === 'BUTTON') return;
     if (corpo.dataset.estado === 'inicio' && !e.ctrlKey && !e.altKey && !e.metaKey) comeca(e);
   });
   // Playing again: a new instance of the program, as a new process on the desktop.
   deNovo.addEventListener('click', function () {
     acordaAudio();
-    joga();
+    joga(null);
   });
   tela.addEventListener('mousedown', acordaAudio);
+
+  // ---- Runs watched again and shared: the record's run, a run a link carries ----
+
+  var MARCA_LINK = '#r=';   // the address's part after # that carries a run (never sent to a server)
+  var MAGICA = [0x53, 0x56, 0x49, 0x4d, 0x42, 0x41, 0x52, 0x1a];   // a replay's first bytes: SVIMBAR^Z
+  var LINK_MAXIMO = 65536;  // a longer link is not one the page made (a run of hours is some 10 kB)
+
+  // Puts a text of the page (textos.js) into an element, keys included.
+  function preenche(elemento, chave) {
+    elemento.setAttribute('data-texto', chave);
+    window.vimbaPreenche(elemento, frase(chave));
+  }
+
+  // Bytes through a compression stream of the browser ('gzip' one way or the other).
+  function passa(bytes, fluxo) {
+    return new Response(new Blob([bytes]).stream().pipeThrough(fluxo)).arrayBuffer().then(function (b) {
+      return new Uint8Array(b);
+    });
+  }
+
+  // The link of a run: this page's address, with the replay gzipped and in URL-safe base64 after
+  // MARCA_LINK. Rejected where the browser cannot compress.
+  function linkDe(bytes) {
+    if (typeof CompressionStream !== 'function') return Promise.reject(new Error('CompressionStream'));
+    return passa(bytes, new CompressionStream('gzip')).then(function (z) {
+      var s = '';
+      for (var i = 0; i < z.length; i++) s += String.fromCharCode(z[i]);
+      var codigo = btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+      return location.href.replace(/#.*$/, '') + MARCA_LINK + codigo;
+    });
+  }
+
+  // The replay an address's part after # carries: null when it carries none; rejected when it is
+  // damaged, cut short or not a replay (gzip's CRC-32 and length catch the first two, the magic
+  // the last; the game itself refuses another format version or another vimba.dat).
+  function runDoLink(marca) {
+    if (marca.indexOf(MARCA_LINK) !== 0) return Promise.resolve(null);
+    var codigo = marca.slice(MARCA_LINK.length);
+    if (!codigo || codigo.length > LINK_MAXIMO || /[^A-Za-z0-9_-]/.test(codigo) || codigo.length % 4 === 1) {
+      return Promise.reject(new Error('link'));
+    }
+    var s;
+    try {
+      s = atob(codigo.replace(/-/g, '+').replace(/_/g, '/'));
+    } catch (e) {
+      return Promise.reject(e);
+    }
+    var z = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++) z[i] = s.charCodeAt(i);
+    if (typeof DecompressionStream !== 'function') return Promise.reject(new Error('DecompressionStream'));
+    return passa(z, new DecompressionStream('gzip')).then(function (b) {
+      for (var k = 0; k < MAGICA.length; k++) if (b[k] !== MAGICA[k]) throw new Error('magic');
+      return b;
+    });
+  }
+
+  // The start screen's words: watching the link's run, or playing.
+  function mostraInicio() {
+    var tecla = inicio.querySelector('.teclas'), toque = inicio.querySelector('.toque');
+    preenche(tecla, doLink ? 'assistir_teclas' : 'jogar_teclas');
+    preenche(toque, doLink ? 'assistir_toque' : 'jogar_toque');
+  }
+
+  // A file of the record's folder as the browser stores it (IndexedDB, the game's folder's
+  // database); null when there is none or the browser keeps nothing. Never creates the database.
+  function guardada(nome) {
+    return new Promise(function (ok) {
+      var pedido;
+      try { pedido = indexedDB.open(PASTA_JOGO); } catch (e) { return ok(null); }
+      pedido.onupgradeneeded = function () { pedido.transaction.abort(); };
+      pedido.onerror = function () { ok(null); };
+      pedido.onblocked = function () { ok(null); };
+      pedido.onsuccess = function () {
+        var banco = pedido.result;
+        try {
+          var leitura = banco.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(PASTA_JOGO + '/' + nome);
+          leitura.onsuccess = function () {
+            var v = leitura.result;
+            banco.close();
+            ok(v && v.contents ? new Uint8Array(v.contents) : null);
+          };
+          leitura.onerror = function () { banco.close(); ok(null); };
+        } catch (e) {
+          banco.close();
+          ok(null);
+        }
+      };
+    });
+  }
+
+  // Shows the controls that watch the record's run where the browser keeps one.
+  function mostraRecorde() {
+    guardada('recorde.vimba').then(function (b) {
+      verRecorde.forEach(function (botao) { botao.hidden = !b; });
+    });
+  }
+
+  verRecorde.forEach(function (botao) {
+    botao.addEventListener('click', function (e) {
+      e.stopPropagation();   // not the start screen's own click
+      if (corpo.dataset.estado === 'jogando') return;
+      acordaAudio();
+      joga({ nome: 'recorde.vimba', bytes: null });
+    });
+  });
+
+  // The share control: on a touch screen the system's share sheet, elsewhere the clipboard; the
+  // link shown beneath either way, ready to be copied by hand where neither can be had. Called
+  // at once from the click, which both need.
+  partilhar.addEventListener('click', function () {
+    var link = linkDaPartida;
+    if (!link) return;
+    campoLink.value = link;
+    campoLink.hidden = false;
+    var copiaAMao = function () {
+      partilhaAviso.textContent = frase('copie');
+      campoLink.focus();
+      campoLink.select();
+    };
+    if (corpo.dataset.toque && navigator.share) {
+      var texto = frase('partilha_texto').replace('%d', tamanhoDaPartida);
+      navigator.share({ title: 'Space Vimba', text: texto, url: link }).then(function () {
+        partilhaAviso.textContent = frase('partilhado');
+      }, function (e) {
+        if (!e || e.name !== 'AbortError') copiaAMao();
+      });
+    } else if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(link).then(function () {
+        partilhaAviso.textContent = frase('copiado');
+      }, copiaAMao);
+    } else {
+      copiaAMao();
+    }
+  });
+
+  // At load: the run the address carries, or the reason it cannot be watched; and the record's.
+  runDoLink(location.hash).then(function (b) {
+    if (!b) return;
+    doLink = { nome: 'link.vimba', bytes: b };
+    mostraInicio();
+  }, function () {
+    avisoLink.textContent = frase('link_ruim');
+    avisoLink.hidden = false;
+  });
+  mostraRecorde();
+  // A link pasted into the address of this open page: the page starts again with its run.
+  window.addEventListener('hashchange', function () {
+    if (location.hash.indexOf(MARCA_LINK) === 0 && corpo.dataset.estado !== 'jogando') location.reload();
+  });
 
   // ---- Keys as the page hands them to the game, and the pause it follows ----
 

@@ -12,8 +12,9 @@
       jogar_toque: 'Toque para jogar',
       de_novo: 'Jogar de novo',
       teclas: '[\u2190][\u2191][\u2192][\u2193] ou [W][A][S][D] guiar \u00b7 [P] pausa \u00b7 [M] som \u00b7 ' +
-        '[Esc] (segurar) sair \u00b7 controle: direcional guia, A pausa, Back sai',
-      toque: 'deslize para guiar \u00b7 toque para pausar',
+        '[Esc] (segurar) sair \u00b7 controle: direcional guia, A pausa, Back sai \u00b7 ' +
+        'ao fim: compartilhar a partida, ver a do recorde ([V] acelera)',
+      toque: 'deslize para guiar \u00b7 toque para pausar \u00b7 ao fim: compartilhar a partida, ver a do recorde',
       sair: 'Terminar',
       tela_cheia: 'Tela cheia',
       som: 'Som',
@@ -23,7 +24,19 @@
       erro_parou: 'O jogo parou com um erro: ',
       erro_comecar: 'O jogo n\u00e3o p\u00f4de come\u00e7ar: ',
       sem_programa: 'vimba.js n\u00e3o foi carregado',
-      tela: 'Space Vimba: o jogo'
+      tela: 'Space Vimba: o jogo',
+      jogar: 'Jogar',
+      assistir_teclas: 'Clique ou tecle para ver a partida do link',
+      assistir_toque: 'Toque para ver a partida do link',
+      ver_recorde: 'Ver a partida do recorde',
+      partilhar: 'Compartilhar a partida',
+      link: 'Link da partida',
+      link_ruim: 'Este link n\u00e3o traz uma partida que se possa ver: est\u00e1 danificado ou incompleto. ' +
+        'Voc\u00ea pode jogar a sua.',
+      copiado: 'Link copiado.',
+      copie: 'Copie o link abaixo.',
+      partilhado: 'Partida compartilhada.',
+      partilha_texto: 'Minha partida de Space Vimba chegou ao tamanho %d.'
     },
     en: {
       lang: 'en',
@@ -32,8 +45,9 @@
       jogar_toque: 'Tap to play',
       de_novo: 'Play again',
       teclas: '[\u2190][\u2191][\u2192][\u2193] or [W][A][S][D] steer \u00b7 [P] pause \u00b7 [M] sound \u00b7 ' +
-        '[Esc] (hold) quit \u00b7 gamepad: D-pad steers, A pauses, Back quits',
-      toque: 'swipe to steer \u00b7 tap to pause',
+        '[Esc] (hold) quit \u00b7 gamepad: D-pad steers, A pauses, Back quits \u00b7 ' +
+        'at the end: share the run, watch the record\'s run ([V] speeds it up)',
+      toque: 'swipe to steer \u00b7 tap to pause \u00b7 at the end: share the run, watch the record\'s run',
       sair: 'Quit',
       tela_cheia: 'Full screen',
       som: 'Sound',
@@ -43,7 +57,18 @@
       erro_parou: 'The game stopped with an error: ',
       erro_comecar: 'The game could not start: ',
       sem_programa: 'vimba.js was not loaded',
-      tela: 'Space Vimba: the game'
+      tela: 'Space Vimba: the game',
+      jogar: 'Play',
+      assistir_teclas: 'Click or press a key to watch the linked run',
+      assistir_toque: 'Tap to watch the linked run',
+      ver_recorde: 'Watch the record\'s run',
+      partilhar: 'Share the run',
+      link: 'The run\'s link',
+      link_ruim: 'This link holds no run that can be watched: it is damaged or incomplete. You can play your own.',
+      copiado: 'Link copied.',
+      copie: 'Copy the link below.',
+      partilhado: 'Run shared.',
+      partilha_texto: 'My Space Vimba run reached length %d.'
     }
   };
 
@@ -79,6 +104,7 @@
       }
     });
   }
+  window.vimbaPreenche = preenche;
   Array.prototype.forEach.call(document.querySelectorAll('[data-texto]'), function (e) {
     preenche(e, textos[e.getAttribute('data-texto')]);
   });

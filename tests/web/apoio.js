@@ -295,6 +295,27 @@ async function guardado(pagina, nome) {
   }, nome);
 }
 
+// Waits up to s seconds for the page's service worker to hold the build: 'ativo', else what was
+// last seen. A worker enters the registration's active slot only once its install (which fetches
+// and checks every file) has succeeded, so the slot is the sign; not the worker's state, which
+// WebKitGTK was seen to leave at 'installing' on an object it had handed out before, with the
+// worker already in the active slot (and a reload served by it).
+async function trabalhador_ativo(pagina, s = 120) {
+  let visto = null;
+  for (const limite = Date.now() + s * 1000; Date.now() < limite; await espera(250)) {
+    visto = await pagina.evaluate(async () => {
+      if (!navigator.serviceWorker) return 'no serviceWorker in this page';
+      const r = await navigator.serviceWorker.getRegistration();
+      if (!r) return 'not registered';
+      if (r.active) return 'ativo';
+      const estado = (w) => (w ? w.state : 'none');
+      return `not active yet (installing: ${estado(r.installing)}, waiting: ${estado(r.waiting)})`;
+    });
+    if (visto === 'ativo') break;
+  }
+  return visto;
+}
+
 async function ate(condicao, s = 10) {
   const limite = Date.now() + s * 1000;
   do {
@@ -382,6 +403,7 @@ module.exports = {
   SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, para_servidores, abre_navegador, fecha_navegador,
   MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, pula,
   nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, toque, ate, espera, guardado, copia_site,
+  trabalhador_ativo,
   dados_site,
   registro,
 };

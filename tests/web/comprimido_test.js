@@ -48,14 +48,7 @@ a.teste(async () => {
 
     // The worker takes the build once the page's downloads are over (a slow machine may take a
     // while: it fetches and checks every file, the instruments' 2 MB too).
-    let ativo = null;
-    for (const limite = Date.now() + 120000; ativo !== 'ativo' && Date.now() < limite; await a.espera(250)) {
-      ativo = await pagina.evaluate(async () => {
-        if (!navigator.serviceWorker) return 'no serviceWorker in this page';
-        const r = await navigator.serviceWorker.getRegistration();
-        return r && r.active && r.active.state === 'activated' ? 'ativo' : `not active yet (${r ? 'registered' : 'not registered'})`;
-      });
-    }
+    const ativo = await a.trabalhador_ativo(pagina, 120);
     if (ativo !== 'ativo') a.falha(`${host} host: no service worker active within 120 s: ${ativo}`);
     await a.para_servidores();
     await pagina.reload();
