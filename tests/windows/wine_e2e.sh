@@ -189,6 +189,13 @@ recorde=$(cat "$JOGO/vimba.hi" 2>/dev/null)
 esperada="Voce quebrou um novo recorde !!  \\n\\n O tamanho maximo agora e'  $recorde.   "
 [ "$(mensagem)" = "$esperada" ] || falha "message was: $(mensagem)"
 echo "record stored: $recorde"
+# The run's replay, kept beside the record, is the same run on Linux: the native check agrees
+# and reaches the record's length.
+[ -s "$JOGO/ultima.vimba" ] || falha "no ultima.vimba beside the record"
+relatorio=$(cd "$VIMBA_FONTE/data" && LC_ALL=C.UTF-8 "$VIMBA_BUILD/vimba" --confere "$JOGO/ultima.vimba") ||
+  falha "the Linux check of the run played on Windows: $relatorio"
+grep -q "^Tamanho maximo: $recorde;" <<<"$relatorio" || falha "the Linux check reached another length: $relatorio"
+echo "the run played on Windows checks on Linux: $(grep '^Quadros' <<<"$relatorio")"
 
 echo "-- the close button ends the run the same way"
 prepara
