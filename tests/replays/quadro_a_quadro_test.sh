@@ -39,7 +39,9 @@ cut -d ' ' -f 1,2 "$PASTA/vivo.txt" >"$PASTA/vivo2.txt"
 cmp -s "$PASTA/vivo2.txt" "$PASTA/conferido.txt" || falha "the frames differ from $(diff "$PASTA/vivo2.txt" "$PASTA/conferido.txt" | head -n 3)"
 echo "$quadros frames, the same state at each"
 
-# A second run, Esc at once: no new record.
+# A second run, Esc at once, against a record it cannot reach (a food beside the entrance may
+# be eaten within its first frames, and a run of 9 beats one of 5): no new record.
+echo 1000 >"$PASTA/vimba.hi"
 e2e_inicia
 e2e_espera_cores
 e2e_segura Escape 300
