@@ -6,23 +6,36 @@ source "$(dirname "$0")/../janela/cobra.sh"
 PAD=$VIMBA_BUILD/tests/pad_falso.so
 [ -f "$PAD" ] || falha "$PAD is not built"
 
-# One joystick event: TYPE 1 a button, 2 an axis; NUMBER; VALUE (-32767..32767), in the kernel's
-# 8 bytes (time, value, type, number), little-endian.
+# One joystick event as printf's format: TYPE 1 a button, 2 an axis; NUMBER; VALUE
+# (-32767..32767), in the kernel's 8 bytes (time, value, type, number), little-endian.
 evento() {
   local v=$(( $3 & 0xffff ))
-  printf "\\0\\0\\0\\0\\$(printf %03o $((v & 0xff)))\\$(printf %03o $((v >> 8)))\\$(printf %03o "$1")\\$(printf %03o "$2")" >&7
+  printf '\\0\\0\\0\\0\\%03o\\%03o\\%03o\\%03o' $((v & 0xff)) $((v >> 8)) "$1" "$2"
 }
-# A button pressed for 150 ms: a few frames, still short of the pause's 200 ms guard. (The game
+# Waits S seconds inside the shell (read on a FIFO nobody writes), with no program started.
+espera_aqui() { read -r -t "$1" -u 8 || true; }
+# A press of 150 ms: a few frames, still short of the pause's 200 ms, after which a held button
+# pauses again (as a held P does). Both events are made before the press and the release is
+# written by the shell itself: made or waited for by programs started in between, on a busy
+# machine the hold once grew past 200 ms and one press paused and resumed the run. (The game
 # looks at the pad every 5 ms, but a busy machine may hold up its timer thread longer than a
 # shorter press, and the library's driver keeps only the last state of what it reads at once.)
-botao() { evento 1 "$1" 1; sleep 0.15; evento 1 "$1" 0; }
+segura_evento() {
+  local aperta solta
+  aperta=$(evento "$1" "$2" "$3")
+  solta=$(evento "$1" "$2" 0)
+  printf "$aperta" >&7
+  espera_aqui 0.15
+  printf "$solta" >&7
+}
+botao() { segura_evento 1 "$1" 1; }
 # An axis pushed to VALUE for 150 ms, then back to the middle.
-eixo() { evento 2 "$1" "$2"; sleep 0.15; evento 2 "$1" 0; }
+eixo() { segura_evento 2 "$1" "$2"; }
 
 e2e_prepara
 prepara_cores
-mkfifo "$PASTA/pad"
-exec 7<>"$PASTA/pad"
+mkfifo "$PASTA/pad" "$PASTA/nada"
+exec 7<>"$PASTA/pad" 8<>"$PASTA/nada"
 cat >"$PASTA/bin/vimba_com_pad" <<EOS
 #!/bin/sh
 VIMBA_PAD_FIFO="$PASTA/pad" LD_PRELOAD="$PAD" exec "$VIMBA_BIN" "\$@"
@@ -79,7 +92,8 @@ alavanca_cima 1 -32767 -1
 CONTROLES
 
 # Back held ends the run, as Esc does.
-evento 1 6 1
+aperta=$(evento 1 6 1)
+printf "$aperta" >&7
 e2e_espera_fim 20
 [ "$STATUS" = 0 ] || falha "exit status $STATUS"
 echo "ok: Back ended the run"
