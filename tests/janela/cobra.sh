@@ -81,8 +81,8 @@ pronta() {
 # than that between pronta's shot and the tap, and a tap that lands in the next run's first frames
 # is refused, as it should be (P does nothing while the tail is in the entrance). So when the
 # first shot after the tap shows the snake set back (its head left of where pronta saw it: a new
-# run, or a portal), the try is spoilt: the function says so and is false, and the caller tries
-# again, counting. A snake still running on in the same run fails the test: the tap was lost.
+# run, or a portal), and the snake runs on, the try is spoilt: the function says so and is false,
+# and the caller tries again, counting. A snake still running on in the same run fails the test: the tap was lost.
 pausa_com_p() {
   local nome=$1 prazo=$((SECONDS + 10)) primeira=1 cabeca
   shift
@@ -93,6 +93,9 @@ pausa_com_p() {
       primeira=""
       cabeca=$(awk 'NR == 1 || $1 > c { c = $1 } END { print c + 0 }' "$PASTA/$nome.txt")
       if [ ! -s "$PASTA/$nome.txt" ] || [ "$cabeca" -lt "$PRONTA_COLUNA" ]; then
+        # The tap may have landed just as the new run's tail left the entrance, and paused it
+        # between the two shots: a snake then seen standing is the pause taken.
+        parada "$nome-depois" && return 0
         echo "$nome: the tap came after the run pronta saw (head at column $PRONTA_COLUNA, then ${cabeca:-out of sight}): spoilt"
         espera_cobra anda "$nome-segue"
         return 1
