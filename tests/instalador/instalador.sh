@@ -76,21 +76,6 @@ secao() {
   echo "-- $* ($(( $(date +%s) - inicio )) s)"
 }
 
-# Visible windows titled "Space Vimba", one id a line.
-janelas() {
-  xdotool search --onlyvisible --name '^Space Vimba$' 2>/dev/null
-}
-
-# The text of the message boxes Wine traced while the game ran.
-mensagem() {
-  sed -n 's/^.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$PASTA/saida.txt"
-}
-
-# Width x height of a window.
-tamanho() {
-  xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/^ *Geometry: //p'
-}
-
 secao "the installer"
 confere_pe "$SETUP"
 
@@ -182,17 +167,7 @@ for vez in $(seq 1 60); do
   done
 done
 [ -n "$(mensagem)" ] || falha "Esc held did not end the game"
-caixa=""
-for i in $(seq 1 100); do
-  for j in $(janelas); do
-    [ "$j" = "$JANELA" ] && continue
-    t=$(tamanho "$j")
-    [ -n "$t" ] && [ "$t" != 640x480 ] && [ "${t#*x}" -ge 40 ] && caixa=$j
-  done
-  [ -n "$caixa" ] && break
-  sleep 0.1
-done
-[ -n "$caixa" ] || falha "no end message box appeared"
+wine_caixa_mensagem "$JOGO_PID"
 
 secao "while it runs (its end message up), the installer and the uninstaller refuse"
 antes=$(cd "$INST" && stat -c '%n %s %y' *)
@@ -204,9 +179,7 @@ desinstala
 [ -f "$ATALHO" ] || falha "the shortcut went while the game ran"
 kill -0 "$JOGO_PID" 2>/dev/null || falha "the game ended"
 
-xdotool mousemove --window "$caixa" 10 10 >/dev/null 2>&1
-xdotool windowfocus --sync "$caixa" >/dev/null 2>&1
-xdotool key Return
+wine_fecha_caixa
 for i in $(seq 1 600); do
   kill -0 "$JOGO_PID" 2>/dev/null || break
   sleep 0.1

@@ -27,11 +27,6 @@ prepara() {
   [ "${1:-}" = sem-dados ] || cp "$VIMBA_FONTE/data/vimba.dat" "$JOGO/"
 }
 
-janelas() { xdotool search --onlyvisible --name '^Space Vimba$' 2>/dev/null; }
-tamanho() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'; }
-# The message box's text as Wine traces it (new lines as \n, quotes as \").
-mensagem() { sed -n 's/^.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$PASTA/saida.txt"; }
-
 # Starts vimba.exe under the locale $1 (Wine's user language) in the background.
 inicia() {
   (cd "$JOGO" && export LC_ALL=$1 2>/dev/null && WINEDEBUG=-all,trace+msgbox exec wine vimba.exe) >"$PASTA/saida.txt" 2>&1 &
@@ -52,25 +47,9 @@ espera_jogo() {
   wine_espera_cores
 }
 
-# Waits for the message box's text, dismisses the box with Return and waits for the end.
+# Dismisses the end message box and waits for the game to end.
 dispensa() {
-  local i caixa=""
-  for i in $(seq 1 300); do
-    if [ -n "$(mensagem)" ]; then
-      # Not the game's window, nor the small one the library leaves behind it.
-      for j in $(janelas); do
-        t=$(tamanho "$j")
-        [ "$j" != "${JANELA:-}" ] && [ -n "$t" ] && [ "$t" != 640x480 ] && [ "${t#*x}" -ge 40 ] && caixa=$j
-      done
-    fi
-    [ -n "$caixa" ] && break
-    kill -0 "$WINE_PID" 2>/dev/null || falha "the game ended without a message box"
-    sleep 0.1
-  done
-  [ -n "$caixa" ] || falha "no message box appeared"
-  xdotool mousemove --window "$caixa" 10 10 >/dev/null 2>&1
-  xdotool windowfocus --sync "$caixa" >/dev/null 2>&1
-  xdotool key Return
+  wine_dispensa_mensagem
   wine_espera 60
 }
 

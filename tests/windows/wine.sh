@@ -5,6 +5,13 @@
 #   wine_prepara        scratch folder $PASTA and prefix $WINEPREFIX (exported, Wine kept quiet)
 #   wine_roda ARGS...   runs a Windows program in the background ($WINE_PID)
 #   wine_espera [S]     waits up to S seconds for it to end; $STATUS is its exit status
+#   janelas             the visible windows titled "Space Vimba", one id a line
+#   tamanho ID          a window's width x height
+#   mensagem            the text of the message boxes Wine traced into $PASTA/saida.txt (run with
+#                       WINEDEBUG=-all,trace+msgbox; new lines as \n, quotes as \")
+#   wine_caixa_mensagem [PID]  waits for the end message box ($CAIXA) while PID runs
+#   wine_fecha_caixa    dismisses $CAIXA with Return
+#   wine_dispensa_mensagem  both, for $WINE_PID
 #   falha TEXTO         reports a failure and ends the test, with the game's output ($PASTA/saida.txt,
 #                       where the test keeps it) and a screenshot of its window ($JANELA, where
 #                       there is one); the scratch folder is kept for a look
@@ -21,6 +28,7 @@ PASTA=""
 WINE_PID=""
 STATUS=""
 JANELA=""
+CAIXA=""
 FALHOU=""
 
 falha() {
@@ -101,4 +109,43 @@ wine_espera_cores() {
     sleep 0.1
   done
   falha "the picture never came up"
+}
+
+janelas() { xdotool search --onlyvisible --name '^Space Vimba$' 2>/dev/null; }
+tamanho() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/^ *Geometry: //p'; }
+mensagem() { sed -n 's/^.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$PASTA/saida.txt"; }
+
+# Waits for the end message box ($CAIXA) while the process PID (by default $WINE_PID) runs: Wine
+# traces its text as it sets it up, then a second window titled "Space Vimba" shows, smaller than
+# the game's (and not the small one the library leaves behind it).
+wine_caixa_mensagem() {
+  local pid=${1:-$WINE_PID} i j t
+  CAIXA=""
+  for i in $(seq 1 300); do
+    if [ -n "$(mensagem)" ]; then
+      for j in $(janelas); do
+        [ "$j" = "${JANELA:-}" ] && continue
+        t=$(tamanho "$j")
+        [ -n "$t" ] && [ "$t" != 640x480 ] && [ "${t#*x}" -ge 40 ] && CAIXA=$j
+      done
+    fi
+    [ -n "$CAIXA" ] && return 0
+    kill -0 "$pid" 2>/dev/null || falha "the game ended without a message box"
+    sleep 0.1
+  done
+  falha "no message box appeared"
+}
+
+# Dismisses the message box $CAIXA with Return.
+wine_fecha_caixa() {
+  xdotool mousemove --window "$CAIXA" 10 10 >/dev/null 2>&1
+  xdotool windowfocus --sync "$CAIXA" >/dev/null 2>&1
+  xdotool key Return
+}
+
+# Waits for the end message box and dismisses it.
+wine_dispensa_mensagem() {
+  wine_caixa_mensagem
+  echo "message box $(tamanho "$CAIXA")"
+  wine_fecha_caixa
 }

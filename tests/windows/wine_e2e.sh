@@ -27,11 +27,6 @@ prepara() {
   unzip -q "$ZIP" -d "$JOGO" || falha "cannot unpack $ZIP"
 }
 
-# Visible windows titled "Space Vimba", one id a line.
-janelas() {
-  xdotool search --onlyvisible --name '^Space Vimba$' 2>/dev/null
-}
-
 # Starts vimba.exe from its folder and waits for its window ($JANELA). Wine traces the text of
 # each message box it shows into $PASTA/saida.txt.
 inicia() {
@@ -52,40 +47,6 @@ inicia() {
 # Screenshot of the game's window as an 8-bit PNG (Wine's windows come out at 16 bits a channel).
 captura() {
   import -window "$JANELA" -depth 8 "$1" 2>/dev/null || falha "screenshot failed"
-}
-
-# Waits for the end message box: Wine traces its text as it sets it up, then a second window titled
-# "Space Vimba" shows, smaller than the game's. Dismisses it with Return.
-dispensa_mensagem() {
-  local i caixa="" j t
-  for i in $(seq 1 300); do
-    if [ -n "$(mensagem)" ]; then
-      for j in $(janelas); do
-        [ "$j" = "${JANELA:-}" ] && continue
-        t=$(tamanho "$j")
-        [ "$t" = 640x480 ] && continue
-        [ "${t#*x}" -ge 40 ] && caixa=$j
-      done
-    fi
-    [ -n "$caixa" ] && break
-    kill -0 "$WINE_PID" 2>/dev/null || falha "the game ended without a message box"
-    sleep 0.1
-  done
-  [ -n "$caixa" ] || falha "no message box appeared"
-  echo "message box $(tamanho "$caixa")"
-  xdotool mousemove --window "$caixa" 10 10 >/dev/null 2>&1
-  xdotool windowfocus --sync "$caixa" >/dev/null 2>&1
-  xdotool key Return
-}
-
-# The text of the message box as Wine traced it (new lines as \n, quotes as \").
-mensagem() {
-  sed -n 's/^.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$PASTA/saida.txt"
-}
-
-# Width x height of a window.
-tamanho() {
-  xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
 }
 
 # The window's 32 x 32 icon (_NET_WM_ICON: width, height, then ARGB values) against the first image
@@ -181,7 +142,7 @@ cat "$PASTA/confere.txt"
 echo "whole arena in screenshot $arena"
 confere_direcao
 xdotool keydown Escape sleep 0.5 keyup Escape
-dispensa_mensagem
+wine_dispensa_mensagem
 wine_espera 60
 [ "$STATUS" = 0 ] || falha "exit status $STATUS"
 recorde=$(cat "$JOGO/vimba.hi" 2>/dev/null)
@@ -202,7 +163,7 @@ prepara
 inicia
 wine_espera_cores
 "$FECHA" "$JANELA" || falha "could not send the close message"
-dispensa_mensagem
+wine_dispensa_mensagem
 wine_espera 60
 [ "$STATUS" = 0 ] || falha "exit status $STATUS"
 recorde=$(cat "$JOGO/vimba.hi" 2>/dev/null)
@@ -214,7 +175,7 @@ prepara
 rm "$JOGO/vimba.dat"
 inicia
 JANELA=""
-dispensa_mensagem
+wine_dispensa_mensagem
 wine_espera 60
 [ "$STATUS" = 1 ] || falha "exit status $STATUS"
 [ "$(mensagem)" = 'O arquivo \"vimba.dat\" nao foi encontrado.   ' ] || falha "message was: $(mensagem)"
