@@ -295,6 +295,17 @@ async function guardado(pagina, nome) {
   }, nome);
 }
 
+// Waits up to 30 s for a picture of the canvas with the whole arena (confere_tela); fails naming
+// when, with the last check's output.
+async function espera_arena(pagina, pasta, quando) {
+  let ultimo = null;
+  for (const limite = Date.now() + 30000; Date.now() < limite; await espera(100)) {
+    ultimo = await confere_tela(pagina, pasta);
+    if (ultimo.ok) return;
+  }
+  falha(`${quando}: no picture showed the whole arena in 30 s:\n${ultimo && ultimo.saida}`);
+}
+
 // Waits up to s seconds for the page's service worker to hold the build: 'ativo', else what was
 // last seen. A worker enters the registration's active slot only once its install (which fetches
 // and checks every file) has succeeded, so the slot is the sign; not the worker's state, which
@@ -403,7 +414,7 @@ module.exports = {
   SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, para_servidores, abre_navegador, fecha_navegador,
   MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, pula,
   nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, toque, ate, espera, guardado, copia_site,
-  trabalhador_ativo,
+  trabalhador_ativo, espera_arena,
   dados_site,
   registro,
 };

@@ -17,15 +17,10 @@ const HOSTS = [
   ['rotula', { gzipado: false, comprimido: false }],
 ];
 
-// Starts a run and waits up to 30 s for a picture with the whole arena (confere_tela).
+// Starts a run and waits for a picture with the whole arena.
 async function arena(pagina, pasta, quando) {
   await a.comeca(pagina);
-  let ultimo = null;
-  for (const limite = Date.now() + 30000; Date.now() < limite; await a.espera(100)) {
-    ultimo = await a.confere_tela(pagina, pasta);
-    if (ultimo.ok) return;
-  }
-  a.falha(`${quando}: no picture showed the whole arena in 30 s:\n${ultimo && ultimo.saida}`);
+  await a.espera_arena(pagina, pasta, quando);
 }
 
 a.teste(async () => {

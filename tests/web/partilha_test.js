@@ -73,12 +73,7 @@ async function abre_link(navegador, link, pagina = null) {
 // Waits until a run is being played and its arena is on the canvas.
 async function joga_arena(pagina, pasta, quando) {
   await a.espera_estado(pagina, 'jogando', 30);
-  let ultimo = null;
-  for (const limite = Date.now() + 30000; Date.now() < limite; await a.espera(100)) {
-    ultimo = await a.confere_tela(pagina, pasta);
-    if (ultimo.ok) return;
-  }
-  a.falha(`${quando}: no picture showed the whole arena in 30 s:\n${ultimo && ultimo.saida}`);
+  await a.espera_arena(pagina, pasta, quando);
 }
 
 const iguais = (x, y, quando) => {
