@@ -82,15 +82,27 @@ a.teste(async () => {
   if (!esperando) a.falha('the second build\'s worker was never installed');
 
   // Every page of the first build closed: a new page runs the second build, from its own cache only.
+  // The browser hands over once it has let go of the closed pages, which can be after close()
+  // returns; a page opened before that is the old build's, and so is every reload of it (the old
+  // page still stands while its reload is fetched). So the new page waits, on a blank page, for the
+  // second worker to be in charge, as seen through the DevTools protocol.
+  const terceira = await a.nova_pagina(navegador);
+  const cdp = await terceira.target().createCDPSession();
+  const versoes = new Map();            // worker version id -> its status
+  cdp.on('ServiceWorker.workerVersionUpdated', (e) => {
+    for (const v of e.versions) versoes.set(v.versionId, v.status);
+  });
+  await cdp.send('ServiceWorker.enable');
+  const visto = (teste) => async () => teste() || (await a.espera(50), null);   // the events come meanwhile
+  const primeira = await a.ate(visto(() => [...versoes].find(([, s]) => s === 'activated')), 10);
+  if (!primeira) a.falha(`the first build's worker is not seen in charge: ${JSON.stringify([...versoes])}`);
   await pagina.close();
   await segunda.close();
-  const terceira = await a.nova_pagina(navegador);
+  const assumiu = await a.ate(visto(() => [...versoes].some(([id, s]) => id !== primeira[0] && s === 'activated')), 30);
+  if (!assumiu) a.falha(`the second build's worker not in charge 30 s after its pages closed: ${JSON.stringify([...versoes])}`);
+  await cdp.detach();
   await terceira.setCacheEnabled(false);
   await terceira.goto(url, { waitUntil: 'load' });
-  for (let i = 0; i < 50 && await construcao(terceira) !== 2; i++) {
-    await a.espera(200);
-    await terceira.reload({ waitUntil: 'load' });
-  }
   if (await construcao(terceira) !== 2) a.falha('the second build never took over');
   const caches = await terceira.evaluate(async () => {
     // Once the new worker is in charge (its activation removes the old cache first).
