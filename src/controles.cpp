@@ -6,6 +6,9 @@
 #ifdef ALLEGRO_WEB
 #include <emscripten.h>
 #endif
+#if defined(__linux__) && !defined(ALLEGRO_WEB)
+#define VIMBA_PAD_LINUX 1  // the pad read event by event (pad_linux.cpp)
+#endif
 
 namespace vimba {
 
@@ -118,13 +121,10 @@ static uint32_t direcao_pilha(const JOYSTICK_STICK_INFO &pilha, uint32_t antes) 
     return (pos >= limite || -pos >= limite) ? 1u << bit : 0;
 }
 
-// Looks at the first pad: the left stick and the D-pad steer, the south button and Start stand in
-// for P, Back for Esc; a new push of a direction is typed as that arrow. The library calls it on
-// its timer thread every 5 ms, so that a button's press and release between two frames are both
-// seen (a driver polled once a frame keeps only the last state).
-static void le_controle() {
-    poll_joystick();
-    const JOYSTICK_INFO &pad = joy[0];
+// Follows the first pad's state: the left stick and the D-pad steer, the south button and Start
+// stand in for P, Back for Esc; a new push of a direction is typed as that arrow. Called by
+// le_controle with each state the pad passes through.
+static void segue_controle(const JOYSTICK_INFO &pad) {
     const uint32_t antes = controle_segurado;
     uint32_t agora = 0;
     for (int s = 0; s < pad.num_sticks; s++) {
@@ -143,6 +143,20 @@ static void le_controle() {
     for (int i = 0; i < NUM_VIGIADAS; i++)
         if ((novos | antes) & (1u << i)) key[VIGIADAS[i].codigo] = lida_segurada(i) ? -1 : 0;
     destrava();
+}
+
+// Looks at the first pad, every 5 ms on the library's timer thread. On Linux the game reads the
+// device's events itself and follows each state they pass through: the library's driver applies
+// all it reads at once and keeps only the last state, so a button pressed and released between
+// two looks (a busy machine can hold the timer thread up longer than a tap) would be lost. The
+// other drivers (DirectInput, the page's Gamepad API) are polled as they are.
+static void le_controle() {
+#ifdef VIMBA_PAD_LINUX
+    while (proximo_evento_pad()) segue_controle(pad_lido);
+#else
+    poll_joystick();
+    segue_controle(joy[0]);
+#endif
 }
 
 #ifdef ALLEGRO_WEB
@@ -173,18 +187,20 @@ static void aplica_volume() {
 #endif
 }
 
-// Installs the keyboard's callbacks, the first pad if any (autodetected; none means no change and
-// no message) with its 5 ms look, and the mute kept in vimba.cfg; called by start-up once the
+// Installs the keyboard's callbacks, the first pad if any (none means no change and no message)
+// with its 5 ms look, and the mute kept in vimba.cfg; called by start-up once the
 // keyboard, the timer, the sound and the settings are there.
 void inicia_controles() {
     keyboard_lowlevel_callback = na_tecla;
     keyboard_callback = no_buffer;
     mudo = le_mudo();
     aplica_volume();
-    if (install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0) {
-        tem_controle = true;
-        install_int(le_controle, PASSO_CONTROLE);
-    }
+#ifdef VIMBA_PAD_LINUX
+    tem_controle = abre_pad_linux();
+#else
+    tem_controle = install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0;
+#endif
+    if (tem_controle) install_int(le_controle, PASSO_CONTROLE);
 }
 
 // The frame boundary: every watched key pressed since the last one reads as held for the whole

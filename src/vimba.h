@@ -207,10 +207,15 @@ extern bool mudo;                        // true while all sound is muted (M, ke
 extern bool m_antes;                     // M read as held at the last boundary
 extern int milesimos_fronteira;          // milesimos at the last frame boundary, ms
 extern bool tem_controle;                // a pad was found at start-up and is looked at every 5 ms
+extern int pad_linux;                    // Linux: the pad's joystick device, read by the game; -1 if none
+extern JOYSTICK_INFO pad_lido;           // Linux: the pad as its events so far leave it, laid out as
+                                         //   the library lays it (axes in pairs, -127..127) (pad_linux.cpp)
 
 void inicia_controles();                 // keyboard callbacks, the pad, the kept mute; at start-up
 void atualiza_controles(int visto);      // the frame boundary: latched keys, pad arrows, M;
                                          //   visto: milesimos after the frame's last pause(), ms
+bool abre_pad_linux();                   // Linux: opens the first pad's device, lays out pad_lido
+bool proximo_evento_pad();               // Linux: the pad's next event into pad_lido; false if none
 
 // ---- Texts and their language (textos.cpp) ------------------------------
 

@@ -1,6 +1,6 @@
-// A gamepad stand-in for the tests, preloaded into the game (LD_PRELOAD): the library's Linux
-// joystick driver opening /dev/input/js0 gets the FIFO named by VIMBA_PAD_FIFO instead, and its
-// three ioctls on it are answered as a pad with 8 axes and 11 buttons (an Xbox layout: the left
+// A gamepad stand-in for the tests, preloaded into the game (LD_PRELOAD): the game opening
+// /dev/input/js0 gets the FIFO named by VIMBA_PAD_FIFO instead, and the joystick ioctls on it are
+// answered as a pad with 8 axes and 11 buttons (an Xbox layout: the left
 // stick on axes 0 and 1, the D-pad on 6 and 7; A is button 0, Back 6, Start 7). The test writes
 // the kernel's 8-byte joystick events into the FIFO. Every other call goes on to the C library.
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
-# A gamepad, as the library's Linux driver reads it (the stand-in pad_falso: /dev/input/js0 is a
-# FIFO the test writes the kernel's joystick events into): A pauses, Start resumes, the D-pad and
-# the left stick each resume from the pause and turn the snake, Back held ends the run.
+# A gamepad, as Linux gives it (the stand-in pad_falso: /dev/input/js0 is a FIFO the test writes
+# the kernel's joystick events into): a tap of A pauses, one of Start resumes, the D-pad and the
+# left stick each resume from the pause and turn the snake, Back held ends the run.
 source "$(dirname "$0")/../janela/e2e.sh"
 source "$(dirname "$0")/../janela/cobra.sh"
 PAD=$VIMBA_BUILD/tests/pad_falso.so
@@ -14,23 +14,24 @@ evento() {
 }
 # Waits S seconds inside the shell (read on a FIFO nobody writes), with no program started.
 espera_aqui() { read -r -t "$1" -u 8 || true; }
-# A press of 150 ms: a few frames, still short of the pause's 200 ms, after which a held button
-# pauses again (as a held P does). Both events are made before the press and the release is
-# written by the shell itself: made or waited for by programs started in between, on a busy
-# machine the hold once grew past 200 ms and one press paused and resumed the run. (The game
-# looks at the pad every 5 ms, but a busy machine may hold up its timer thread longer than a
-# shorter press, and the library's driver keeps only the last state of what it reads at once.)
-segura_evento() {
-  local aperta solta
-  aperta=$(evento "$1" "$2" "$3")
-  solta=$(evento "$1" "$2" 0)
-  printf "$aperta" >&7
+# A button's tap: its press and release in one write, so the game reads both at once, as it does
+# whenever a tap falls between two of its looks at the pad (a busy machine can hold them up for
+# longer than a tap). It must still count: a driver that keeps only the last state it read sees
+# the button never pressed.
+botao() {
+  printf "$(evento 1 "$1" 1)$(evento 1 "$1" 0)" >&7
+}
+# An axis pushed to VALUE and held for 150 ms, as a thumb does, then back to the middle. Both
+# events are made before the push and the release is written by the shell itself, so that the
+# hold is not stretched by programs started in between.
+eixo() {
+  local empurra solta
+  empurra=$(evento 2 "$1" "$2")
+  solta=$(evento 2 "$1" 0)
+  printf "$empurra" >&7
   espera_aqui 0.15
   printf "$solta" >&7
 }
-botao() { segura_evento 1 "$1" 1; }
-# An axis pushed to VALUE for 150 ms, then back to the middle.
-eixo() { segura_evento 2 "$1" "$2"; }
 
 e2e_prepara
 prepara_cores
@@ -58,8 +59,9 @@ echo "ok: A paused, Start resumed"
 
 # Each steering control, from the pause: it resumes and turns the snake; A soon after stops it.
 # The turn shows as cells off the row the snake stood in, in its head's column. A snake beside
-# the portal, or a press lost by a busy machine (the snake then runs on, or still stands where it
-# stood), spoils a try; five are given to each.
+# the portal, or a busy machine slow to take the shots (the snake then runs on past the five cells
+# looked at, or is not seen standing), spoils a try; five are given to each, and each spoilt one
+# is said.
 while read -r nome numero valor sinal; do
   virou=""
   for vez in 1 2 3 4 5; do
