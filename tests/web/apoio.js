@@ -21,8 +21,8 @@
 //   segura(pagina, tecla, ms)       holds a key (puppeteer's names: 'ArrowDown', 'Escape', 'p')
 //   toque(pagina, tecla)            a quick tap: down and up at once (the controls keep a tap
 //                                   shorter than a frame, so none can be misread as a hold)
-//   ate(condicao, s)                polls an async condition until it gives a value, up to s seconds;
-//                                   the value, or null
+//   ate(condicao, s, pausa)         polls a condition until it gives a value, up to s seconds,
+//                                   pausa ms apart (for state that events fill in); the value, or null
 //   segura_ate_fim(pagina, tecla)   holds a key, repeating as a browser does, until the run ends
 //   guardado(pagina, nome)          the bytes of the file nome (vimba.hi, ultima.vimba) in the page's
 //                                   storage (Emscripten's IDBFS store FILE_DATA), numbers; or null
@@ -327,11 +327,12 @@ async function trabalhador_ativo(pagina, s = 120) {
   return visto;
 }
 
-async function ate(condicao, s = 10) {
+async function ate(condicao, s = 10, pausa = 0) {
   const limite = Date.now() + s * 1000;
   do {
     const v = await condicao();
     if (v) return v;
+    if (pausa) await espera(pausa);
   } while (Date.now() < limite);
   return null;
 }

@@ -93,12 +93,11 @@ a.teste(async () => {
     for (const v of e.versions) versoes.set(v.versionId, v.status);
   });
   await cdp.send('ServiceWorker.enable');
-  const visto = (teste) => async () => teste() || (await a.espera(50), null);   // the events come meanwhile
-  const primeira = await a.ate(visto(() => [...versoes].find(([, s]) => s === 'activated')), 10);
+  const primeira = await a.ate(() => [...versoes].find(([, s]) => s === 'activated'), 10, 50);
   if (!primeira) a.falha(`the first build's worker is not seen in charge: ${JSON.stringify([...versoes])}`);
   await pagina.close();
   await segunda.close();
-  const assumiu = await a.ate(visto(() => [...versoes].some(([id, s]) => id !== primeira[0] && s === 'activated')), 30);
+  const assumiu = await a.ate(() => [...versoes].some(([id, s]) => id !== primeira[0] && s === 'activated'), 30, 50);
   if (!assumiu) a.falha(`the second build's worker not in charge 30 s after its pages closed: ${JSON.stringify([...versoes])}`);
   await cdp.detach();
   await terceira.setCacheEnabled(false);
