@@ -16,4 +16,15 @@ AL_FUNC(void, _web_gfx_mostra, (void));
  * to date around it. */
 AL_FUNC(void, _web_dorme, (unsigned int ms));
 
+/* The drivers' hooks that sleep: the timer's rest, the screen's vsync and palette (which waits
+ * for retraces when asked), the system's yield. The library's rest, vsync, set_palette_range and
+ * yield_timeslice call them by name on this platform (tools/allegro-web.patch), not through the
+ * driver tables: the program is linked with ASYNCIFY_IGNORE_INDIRECT, which instruments only the
+ * calls it can follow, and so leaves every other indirect call (drawing, files, the mixer) as
+ * plain code, smaller and faster. */
+AL_FUNC(void, _web_rest, (unsigned int ms, void (*callback)(void)));
+AL_FUNC(void, _web_vsync, (void));
+AL_FUNC(void, _web_set_palette, (AL_CONST RGB *p, int from, int to, int retracesync));
+AL_FUNC(void, _web_yield_timeslice, (void));
+
 #endif

@@ -13,8 +13,6 @@
 
 static BITMAP *web_gfx_init(int w, int h, int v_w, int v_h, int color_depth);
 static void web_gfx_exit(BITMAP *b);
-static void web_vsync(void);
-static void web_set_palette(AL_CONST RGB *p, int from, int to, int retracesync);
 
 GFX_DRIVER gfx_web =
 {
@@ -25,8 +23,8 @@ GFX_DRIVER gfx_web =
    web_gfx_init,
    web_gfx_exit,
    NULL,          /* scroll */
-   web_vsync,
-   web_set_palette,
+   _web_vsync,
+   _web_set_palette,
    NULL,          /* request_scroll */
    NULL,          /* poll_scroll */
    NULL,          /* enable_triple_buffer */
@@ -177,22 +175,22 @@ static void espera_retraces(int n)
 }
 
 
-/* web_vsync:
+/* _web_vsync:
  *  The retrace wait: shows the screen and sleeps until the next retrace.
  */
-static void web_vsync(void)
+void _web_vsync(void)
 {
    espera_retraces(1);
 }
 
 
-/* web_set_palette:
+/* _web_set_palette:
  *  Keeps the colours as RGBA, each 6-bit component v shown as (v << 2) | (v >> 4) as on X11.
  *  With retracesync it waits two retraces: the library's fade loop spins on the retrace counter
  *  between its steps, which moves only when control passes here, so each step must leave it
  *  moved enough for the next; two retraces a step is also the desktop's pace (about 28 ms).
  */
-static void web_set_palette(AL_CONST RGB *p, int from, int to, int retracesync)
+void _web_set_palette(AL_CONST RGB *p, int from, int to, int retracesync)
 {
    int i;
 

@@ -79,7 +79,6 @@ static void web_message(AL_CONST char *msg);
 static int web_desktop_color_depth(void);
 static int web_get_desktop_resolution(int *width, int *height);
 static void web_get_gfx_safe_mode(int *driver, struct GFX_MODE *mode);
-static void web_yield_timeslice(void);
 static int web_set_display_switch_mode(int mode);
 
 SYSTEM_DRIVER system_web =
@@ -111,7 +110,7 @@ SYSTEM_DRIVER system_web =
    web_desktop_color_depth,
    web_get_desktop_resolution,
    web_get_gfx_safe_mode,
-   web_yield_timeslice,
+   _web_yield_timeslice,
    NULL,  /* create_mutex: one thread, nothing to lock */
    NULL,  /* destroy_mutex */
    NULL,  /* lock_mutex */
@@ -291,10 +290,10 @@ static void web_get_gfx_safe_mode(int *driver, struct GFX_MODE *mode)
 }
 
 
-/* web_yield_timeslice:
+/* _web_yield_timeslice:
  *  rest(0): hands control to the browser for a moment.
  */
-static void web_yield_timeslice(void)
+void _web_yield_timeslice(void)
 {
    _web_dorme(0);
 }

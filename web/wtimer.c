@@ -20,7 +20,6 @@
 
 static int web_timer_init(void);
 static void web_timer_exit(void);
-static void web_rest(unsigned int ms, void (*callback)(void));
 
 TIMER_DRIVER timer_web =
 {
@@ -33,7 +32,7 @@ TIMER_DRIVER timer_web =
    NULL, NULL,   /* install_int, remove_int: the library's own queue */
    NULL, NULL,   /* install_param_int, remove_param_int */
    NULL, NULL,   /* can_simulate_retrace, simulate_retrace */
-   web_rest
+   _web_rest
 };
 
 static int ligado = FALSE;      /* between init and exit */
@@ -108,12 +107,12 @@ static void web_timer_exit(void)
 }
 
 
-/* web_rest:
+/* _web_rest:
  *  Waits ms milliseconds of real time from the call, sleeping in the browser: the screen is shown
  *  first, inside the wait, so showing it does not lengthen the game's frame. With a callback,
  *  calls it between short sleeps as the library's own rest_callback does.
  */
-static void web_rest(unsigned int ms, void (*callback)(void))
+void _web_rest(unsigned int ms, void (*callback)(void))
 {
    double fim = emscripten_get_now() + ms;
    double falta;
