@@ -22,12 +22,19 @@ const TELEFONE = { width: 412, height: 915, isMobile: true, hasTouch: true, devi
 // colours after the fade-in. The game draws its first frame, sets a black palette and fades in;
 // the fade's steps scale the palette's 6-bit components by at most 63/64, so a canvas component
 // at 255 (a 63: the stars are white) comes back only with the fade's last step, the first frame
-// at 255 after a dim one (some colour, none at 255). With __vimbaVirada set by a swipe's arrow,
-// each frame after it looks at the one cell the turned head must enter.
+// at 255 after a dim one (some colour, none at 255). Each frame is looked at in the picture the
+// page puts on the canvas, not read back from it: a read-back costs the slowed CPU tens of ms a
+// frame, which the measure would add to the start it measures. With __vimbaVirada set by a
+// swipe's arrow, each frame after it looks at the one cell the turned head must enter.
 function observa() {
   const reg = { quadros: [], escuro: null, cheio: null, virada: null };
   window.__vimbaMedida = reg;
-  let quadros = 0;
+  let quadros = 0, posta = null;
+  const poe = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (imagem, ...resto) {
+    if (this.canvas.id === 'tela') posta = imagem;
+    return poe.call(this, imagem, ...resto);
+  };
   Object.defineProperty(window, 'vimbaQuadros', {
     configurable: true,
     get: () => quadros,
@@ -35,8 +42,8 @@ function observa() {
       quadros = v;
       const agora = performance.now();
       reg.quadros.push(agora);
-      if (reg.cheio === null) {
-        const d = new Uint32Array(document.getElementById('tela').getContext('2d').getImageData(0, 0, 640, 480).data.buffer);
+      if (reg.cheio === null && posta !== null) {
+        const d = new Uint32Array(posta.data.buffer, posta.data.byteOffset, posta.width * posta.height);
         let algum = false, pleno = false;
         for (let i = 0; i < d.length; i++) {
           const p = d[i] & 0xffffff;
@@ -218,12 +225,14 @@ a.teste(async () => {
   // A build without the offline copy (an older one, measured for comparison) has no repeat figure.
   if (!ativo) console.log('sem_servico 1');
   const repetida = [], repetida_cheio = [];
+  // Each visit alone in the browser, as a player's: the one before it (whose game plays on) is
+  // closed first. The last stays open for the steps below.
   let ultima = ativo ? null : (await abre(navegador, url, true)).pagina;
   for (let i = 0; i < RODADAS && ativo; i++) {
+    if (ultima) await ultima.close();
     const r = await abre(navegador, url, true);
     repetida.push(r.t);
     repetida_cheio.push(r.cheio);
-    if (ultima) await ultima.close();
     ultima = r.pagina;
   }
   if (ativo) {

@@ -10,10 +10,11 @@ testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox lib
         clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream icoutils
         shared-mime-info xdg-utils libglib2.0-bin libxml2-utils)
 windows=(g++ cmake g++-mingw-w64-x86-64 wine googletest zip unzip xvfb xauth nsis)
-# The web build: emcc and its Node, the native tools that make patches.dat (the play set), npm for
-# the web tests' browser driver (unless the installed Node brings its own); the tests drive
-# Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser (through webkit2gtk-driver).
-web=("${jogo[@]}" emscripten nodejs python3 zip)
+# The web build: emcc and its Node, terser for the site's scripts, the native tools that make
+# patches.dat (the play set), npm for the web tests' browser driver (unless the installed Node
+# brings its own); the tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser
+# (through webkit2gtk-driver).
+web=("${jogo[@]}" emscripten nodejs node-terser python3 zip)
 command -v npm >/dev/null || web+=(npm)
 testes_web=(chromium firefox-esr webkit2gtk-driver)
 

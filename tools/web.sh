@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Web build: the game for the browser, built with emcc on the library's web platform (web/), as
-# the site build-web/site/ and the zip build-web/space-vimba-web.zip (index.html, its scripts, the
-# game's .js, its .wasm and vimba.dat gzipped (the page inflates them), patches.dat, the style
+# the site build-web/site/ and the zip build-web/space-vimba-web.zip (index.html, its scripts and
+# the game's .js minified, its .wasm and vimba.dat gzipped (the page inflates them), patches.dat, the style
 # sheet, the web app manifest and its icons, the service worker for the offline copy,
 # LICENSE.txt). Installs the Debian packages it needs, fetches the library's source from Debian
 # and builds the library once (kept in build-web/, rebuilt when its inputs change). Quiet unless
@@ -100,6 +100,8 @@ cp "$raiz/web/index.html" "$raiz/web/textos.js" "$raiz/web/pagina.js" "$raiz/web
   "$raiz/src/icone32.png" "$raiz/src/icone192.png" "$raiz/src/icone512.png" "$saida/vimba.js" "$saida/vimba.wasm" \
   "$raiz/data/vimba.dat" "$nativo/patches.dat" "$site/"
 cp "$raiz/LICENSE" "$site/LICENSE.txt"
+# The scripts the first frame waits for, minified: a slow phone's link carries them as they are.
+passo node "$raiz/web/minifica.js" "$site/textos.js" "$site/pagina.js" "$site/som.js" "$site/vimba.js"
 # What the first frame waits for, precompressed (web/pagina.js inflates it), so that
 # any host sends it small; -n: no name or time inside, so the same bytes make the same file.
 gzip -9 -n "$site/vimba.wasm" "$site/vimba.dat"

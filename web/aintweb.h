@@ -27,4 +27,9 @@ AL_FUNC(void, _web_vsync, (void));
 AL_FUNC(void, _web_set_palette, (AL_CONST RGB *p, int from, int to, int retracesync));
 AL_FUNC(void, _web_yield_timeslice, (void));
 
+/* Lists the instruments the playing MIDI file uses (flags for the 128 patches and the 128
+ * drums), as play_midi loads them, without loading them; FALSE when no file is playing. In the
+ * library's midi.c (tools/allegro-web.patch), for the sound driver's late instruments. */
+AL_FUNC(int, _web_midi_instrumentos, (char *patches, char *drums));
+
 #endif

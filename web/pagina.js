@@ -32,7 +32,7 @@
   var partilhaAviso = document.getElementById('partilha-aviso');
   var campoLink = document.getElementById('link');
 
-  var audio = null;        // the audio context, made on the first click or key
+  var audio = null;        // the audio context, made as the page loads, woken by the first click or key
   var jogo = null;         // the running game's module
   var guardaRecorde = true;
   var pausado = false;     // the game's pause as the page saw it asked for (P, arrows, the page away)
@@ -117,19 +117,28 @@
     : Promise.resolve(new Error('WebAssembly'));
 
   // The game starts once vimba.dat is in, whole (null when it cannot be had, damaged included:
-  // the game then says so itself); the music's instruments come when they come.
+  // the game then says so itself); the music's instruments come when they come (entregaPatches).
   var dadosJogo = (copia ? busca('vimba.dat') : Promise.resolve(null)).then(function (b) {
     return b || inflado('vimba.dat').then(function (fluxo) {
       return new Response(fluxo).arrayBuffer();
     }).then(function (b) { return new Uint8Array(b); });
   }).catch(function () { return null; });
+  // The game's vimba.js (the program's own script), run as soon as it is in: the start screen
+  // takes its tap meanwhile, and the run waits for it as for the program. Settled either way: a
+  // script that could not be had leaves no VimbaJogo, which the run then reports.
+  var roteiro = new Promise(function (ok) {
+    var elemento = document.createElement('script');
+    elemento.src = 'vimba.js';
+    elemento.onload = elemento.onerror = function () { ok(); };
+    document.body.appendChild(elemento);
+  });
   var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
   // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
   var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {
     return busca('patches.dat');
   }).then(function (b) {
     patches = b;
-    if (b && jogo && jogo.vimbaSemPatches) poePatches(jogo, true);
+    if (b && jogo && jogo.vimbaIniciado) entregaPatches(jogo);
   });
 
   // A patch set with no instruments (one empty default.cfg in an unpacked data file): with it in
@@ -144,14 +153,28 @@
     return new Uint8Array(bytes);
   }
 
-  // Puts the real patches.dat in place; once the program runs, it loads the instruments and
-  // starts the music again from its beginning.
-  function poePatches(Module, avisa) {
-    try {
-      Module.FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
-      Module.vimbaSemPatches = false;
-      if (avisa && Module.vimbaIniciado && jogo === Module) Module.__web_patches_chegaram();
-    } catch (e) { /* a run that has ended */ }
+  // Hands the real instruments to a running game, which starts with the stand-in on every visit:
+  // loaded at its start they would hold the first frame up (a fifth of a second on a slow phone),
+  // and all at once later they would stop the snake. Once the music plays, the real file is put in
+  // place and its instruments loaded one per turn of the browser, each within one of the game's
+  // waits; the music then starts again from its beginning. A run that ends meanwhile stops it.
+  function entregaPatches(Module) {
+    if (!patches || !Module.vimbaSemPatches || Module.vimbaEntregando) return;
+    Module.vimbaEntregando = true;
+    var passo = function () {
+      if (jogo !== Module) return;
+      try {
+        if (Module.vimbaSemPatches) {
+          var n = Module.__web_patches_chegaram();
+          if (n === 0) return void setTimeout(passo, 100);   // no music playing yet
+          Module.FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
+          Module.vimbaSemPatches = false;
+          if (n < 0) return;   // no music at all
+        }
+        if (Module.__web_instrumento() > 0) setTimeout(passo, 0);
+      } catch (e) { /* a run that has ended */ }
+    };
+    setTimeout(passo, 0);
   }
 
   // Scales the canvas, 4:3 kept, inside the window less the safe areas (notches): by the largest
@@ -185,12 +208,22 @@
     tela.focus();
   });
 
-  // Makes or wakes the audio context: browsers allow sound only after a click or key.
-  function acordaAudio() {
+  // Makes the audio context, unless made already.
+  function fazAudio() {
     var Contexto = window.AudioContext || window.webkitAudioContext;
     if (!audio && Contexto) {
       try { audio = new Contexto(); } catch (e) { audio = null; }
     }
+  }
+  // Made as the page loads, while the downloads run: a browser's first audio context opens its
+  // sound output, a quarter of a second here, which at the start's tap would delay the game. Made
+  // before any click or key, it waits suspended.
+  fazAudio();
+
+  // Wakes the audio context (making it, if that failed before): browsers allow sound only after a
+  // click or key.
+  function acordaAudio() {
+    fazAudio();
     if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
   }
 
@@ -210,8 +243,7 @@
   function preparaArquivos(Module, dados) {
     var FS = Module.FS;
     FS.mkdir(PASTA_DADOS);
-    if (patches) FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
-    else if (patches === undefined) {
+    if (patches !== null) {
       FS.writeFile(PASTA_DADOS + '/patches.dat', patchesVazios());
       Module.vimbaSemPatches = true;
     }
@@ -323,7 +355,7 @@
     pausado = false;
     tela.focus();
     var textoFinal = null, erros = [];
-    Promise.all([dadosJogo, programa]).then(function (prontos) {
+    Promise.all([dadosJogo, programa, roteiro]).then(function (prontos) {
       var dados = prontos[0], compilado = prontos[1];
       // Without the program the run ends before it begins, with the reason.
       if (compilado instanceof Error) {
@@ -344,7 +376,7 @@
         preRun: [function (M) { preparaArquivos(M, dados); }],
         onRuntimeInitialized: function () {
           Module.vimbaIniciado = true;
-          if (patches && Module.vimbaSemPatches) poePatches(Module, false);
+          entregaPatches(Module);
           vela();
         },
         // The page hidden or unfocused (1) or back (0), after the game has asked for its pause

@@ -1,12 +1,13 @@
 /* The web platform's digital sound driver: the library's mixer (and through it the MIDI
- * synthesizer) feeding Web Audio from the page's audio context, which the page creates on the
- * player's first click or key. */
+ * synthesizer) feeding Web Audio from the page's audio context, which the page makes as it loads
+ * and wakes on the player's first click or key. */
 
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
 #include "allegro/platform/aintweb.h"
 
 #include <emscripten.h>
+#include <string.h>
 
 #ifndef ALLEGRO_WEB
    #error something is wrong with the makefile
@@ -138,19 +139,70 @@ EMSCRIPTEN_KEEPALIVE short *_web_som_mistura(void)
 }
 
 
+/* The playing music's instruments still to load from the real patches.dat, one per call of
+ * _web_instrumento. */
+static char faltam_patches[128], faltam_drums[128];
+
+
 /* _web_patches_chegaram:
- *  The music's instruments (patches.dat) arrived after the program had started with the page's
- *  stand-in (a patch set with no instruments, so the synthesizer was there and played the music
- *  silently): they are loaded now and the music starts again from its beginning. Called by the
- *  page once it has put the real file in place.
+ *  The music's instruments (patches.dat) are here, and the program runs with the page's stand-in
+ *  (a patch set with no instruments, so the synthesizer is there and plays the music silently):
+ *  notes the instruments the playing music uses and holds the music until they are in. Answers
+ *  how many to load, 0 while no music plays yet (asked again later: the real file must not be in
+ *  place before, or play_midi would load them all at once), -1 without a MIDI driver. Called by
+ *  the page, which then puts the real file in place and calls _web_instrumento until it answers 0.
  */
-EMSCRIPTEN_KEEPALIVE void _web_patches_chegaram(void)
+EMSCRIPTEN_KEEPALIVE int _web_patches_chegaram(void)
 {
+   int i, n = 0;
+
    _web_timer_avanca();
    if (midi_driver == NULL || midi_driver->id == MIDI_NONE)
-      return;
-   load_midi_patches();
-   midi_seek(0);
+      return -1;
+   memset(faltam_patches, 0, sizeof faltam_patches);
+   memset(faltam_drums, 0, sizeof faltam_drums);
+   if (!_web_midi_instrumentos(faltam_patches, faltam_drums))
+      return 0;
+   for (i = 0; i < 128; i++)
+      n += (faltam_patches[i] != 0) + (faltam_drums[i] != 0);
+   if (n > 0)
+      midi_pause();
+   return n;
+}
+
+
+/* _web_instrumento:
+ *  Loads the next instrument _web_patches_chegaram noted: one at a time, so that each load fits
+ *  in one of the game's waits instead of stopping the snake (all of them take a fifth of a
+ *  second on a slow phone). After the last, the music starts again from its beginning. Answers
+ *  how many are still to load.
+ */
+EMSCRIPTEN_KEEPALIVE int _web_instrumento(void)
+{
+   char um[128], nenhum[128];
+   int i, n = 0;
+
+   _web_timer_avanca();
+   memset(um, 0, sizeof um);
+   memset(nenhum, 0, sizeof nenhum);
+   for (i = 0; i < 128 && !faltam_patches[i] && !faltam_drums[i]; i++)
+      ;
+   if (i == 128)
+      return 0;
+   um[i] = TRUE;
+   if (faltam_patches[i]) {
+      faltam_patches[i] = FALSE;
+      midi_driver->load_patches(um, nenhum);
+   }
+   else {
+      faltam_drums[i] = FALSE;
+      midi_driver->load_patches(nenhum, um);
+   }
+   for (i = 0; i < 128; i++)
+      n += (faltam_patches[i] != 0) + (faltam_drums[i] != 0);
+   if (n == 0)
+      midi_seek(0);
+   return n;
 }
 
 
