@@ -106,9 +106,16 @@ async function abre(navegador, url, devagar) {
   if (devagar) await lento(pagina);
   await pagina.evaluateOnNewDocument(observa);
   await pagina.goto(url, { waitUntil: 'domcontentloaded' });
-  await a.espera_estado(pagina, 'inicio', 120);
-  await pagina.waitForSelector('#inicio', { visible: true });
-  const r = await pagina.$eval('#inicio', (e) => { const b = e.getBoundingClientRect(); return [b.x + b.width / 2, b.y + b.height / 2]; });
+  // The start screen takes a tap once the page's script has run, before the document is parsed
+  // to its end: the tap goes at once, its place and the page's state read in one plain
+  // evaluation. (Puppeteer's polling waits put their own scripts into the page, which the slowed
+  // CPU ran inside the time measured, half a second and more.)
+  const r = await pagina.evaluate(() => {
+    const e = document.getElementById('inicio');
+    const b = e.getBoundingClientRect();
+    return document.body.dataset.estado === 'inicio' && !e.hidden && b.width > 0 ? [b.x + b.width / 2, b.y + b.height / 2] : null;
+  });
+  if (!r) a.falha('the start screen was not up when the page was parsed');
   await pagina.touchscreen.tap(r[0], r[1]);
   await pagina.waitForFunction(() => window.__vimbaMedida.cheio !== null, { timeout: 120000, polling: 100 });
   const m = await pagina.evaluate(() => ({ t: window.__vimbaMedida.quadros[0], cheio: window.__vimbaMedida.cheio, escuro: window.__vimbaMedida.escuro }));

@@ -169,7 +169,8 @@
           if (n === 0) return void setTimeout(passo, 100);   // no music playing yet
           Module.FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
           Module.vimbaSemPatches = false;
-          if (n < 0) return;   // no music at all
+          if (n > 0) setTimeout(passo, 0);   // the instruments from the next turn on (n < 0: no music)
+          return;
         }
         if (Module.__web_instrumento() > 0) setTimeout(passo, 0);
       } catch (e) { /* a run that has ended */ }

@@ -149,7 +149,8 @@ static char faltam_patches[128], faltam_drums[128];
  *  (a patch set with no instruments, so the synthesizer is there and plays the music silently):
  *  notes the instruments the playing music uses and holds the music until they are in. Answers
  *  how many to load, 0 while no music plays yet (asked again later: the real file must not be in
- *  place before, or play_midi would load them all at once), -1 without a MIDI driver. Called by
+ *  place before, or play_midi would load them all at once), -1 when the sound started without a
+ *  MIDI driver. Called by
  *  the page, which then puts the real file in place and calls _web_instrumento until it answers 0.
  */
 EMSCRIPTEN_KEEPALIVE int _web_patches_chegaram(void)
@@ -157,6 +158,8 @@ EMSCRIPTEN_KEEPALIVE int _web_patches_chegaram(void)
    int i, n = 0;
 
    _web_timer_avanca();
+   if (!_sound_installed)
+      return 0;
    if (midi_driver == NULL || midi_driver->id == MIDI_NONE)
       return -1;
    memset(faltam_patches, 0, sizeof faltam_patches);
