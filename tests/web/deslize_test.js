@@ -45,10 +45,17 @@ a.teste(async () => {
 
   await a.comeca(pagina);
   const caixa = await pagina.$eval('#tela', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  // A moment when the snake runs along a row with no portal within two rows and eight columns
+  // ahead of its head: a portal there could swallow it before or during the turn (the swipe
+  // takes a few steps to arrive), and the turn would then be made elsewhere.
   let linha = null;
   const limite = Date.now() + 20000;
-  while (!linha && Date.now() < limite) linha = em_linha(a.cobra(await a.quadro(pagina), c));
-  if (!linha) a.falha('the snake was never seen running along a row');
+  while (!linha && Date.now() < limite) {
+    const q = await a.quadro(pagina);
+    const l = em_linha(a.cobra(q, c));
+    if (l && !a.celulas(q, c.portal, 1).some(([x, y]) => y >= l.r - 2 && y <= l.r + 2 && x >= l.c1 && x <= l.c1 + 8)) linha = l;
+  }
+  if (!linha) a.falha('the snake was never seen running along a row clear of the portal');
 
   // The finger drawn straight down over the canvas's middle.
   const x = caixa[0] + caixa[2] / 2;
