@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Web build: the game for the browser, built with emcc on the library's web platform (web/), as
 # the site build-web/site/ and the zip build-web/space-vimba-web.zip (index.html, its scripts and
-# the game's .js minified, its .wasm and vimba.dat gzipped (the page inflates them), patches.dat, the style
-# sheet, the web app manifest and its icons, the service worker for the offline copy,
+# the game's .js minified, its .wasm and vimba.dat gzipped (the page inflates them), patches.dat,
+# the style sheet, the web app manifest and its icons, the service worker for the offline copy,
 # LICENSE.txt). Installs the Debian packages it needs, fetches the library's source from Debian
 # and builds the library once (kept in build-web/, rebuilt when its inputs change). Quiet unless
 # something fails (log: build-web/web.log).

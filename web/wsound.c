@@ -150,8 +150,8 @@ static char faltam_patches[128], faltam_drums[128];
  *  notes the instruments the playing music uses and holds the music until they are in. Answers
  *  how many to load, 0 while no music plays yet (asked again later: the real file must not be in
  *  place before, or play_midi would load them all at once), -1 when the sound started without a
- *  MIDI driver. Called by
- *  the page, which then puts the real file in place and calls _web_instrumento until it answers 0.
+ *  MIDI driver. Called by the page, which then puts the real file in place and calls
+ *  _web_instrumento until it answers 0.
  */
 EMSCRIPTEN_KEEPALIVE int _web_patches_chegaram(void)
 {
