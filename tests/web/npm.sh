@@ -6,11 +6,15 @@ set -euo pipefail
 aqui=$(cd "$(dirname "$0")" && pwd)
 destino=${1:?usage: npm.sh DESTINATION}
 marca=$(cat "$aqui/package.json" "$aqui/package-lock.json" | sha256sum | cut -d' ' -f1)
+mkdir -p "$destino"
+# One caller at a time: two benches started together on a fresh build each removed the other's
+# half-made install.
+exec 9>"$destino/.trava"
+flock 9
 if [ "$(cat "$destino/.marca" 2>/dev/null)" = "$marca" ] && [ -d "$destino/node_modules/puppeteer-core" ]; then
   exit 0
 fi
 command -v npm >/dev/null || { echo "npm.sh: npm is missing (tools/deps.sh web installs it)" >&2; exit 1; }
-mkdir -p "$destino"
 cp "$aqui/package.json" "$aqui/package-lock.json" "$destino/"
 cd "$destino"
 rm -rf node_modules .marca

@@ -1,6 +1,6 @@
 // The keys in the page, as in the Linux window: P pauses (the snake stays in its cells while the
-// stars scroll) and resumes; the Down arrow resumes and turns the snake, seen in the canvas by the
-// colours of its segment image; Esc held ends the run with the exact end message (a first run in a
+// stars scroll) and resumes; the Down arrow (Up, where the field below is in the way) resumes and
+// turns the snake, seen in the canvas by the colours of its segment image; Esc held ends the run with the exact end message (a first run in a
 // fresh profile: the record message with the length reached). The arrows' key events do not
 // scroll the page.
 'use strict';
@@ -84,46 +84,55 @@ a.teste(async () => {
     const movidas = estrelas_movidas(parada.q1, parada.q2, c);
     if (movidas <= 100) a.falha(`the stars stood still while paused (${movidas} pixels changed)`);
 
-    // Down where the head has five free cells below it: no wall, no portal near.
+    // Down where the head has five free cells below it, else Up where it has five above: no wall,
+    // no portal near. (Each try runs along the entrance's row, a new life after the last one met
+    // the wall, and the portal stays where it was: one lying below that row would spoil every
+    // try that only went down.)
     const onde = em_linha(parada.c1, 1, 30);
     const portal = a.celulas(parada.q1, c.portal, 1);
     const perto = (x, y) => portal.some(([px, py]) => Math.abs(px - x) <= 2 && Math.abs(py - y) <= 2);
-    let livre = onde && onde.r <= 17;
-    for (let k = 1; livre && k <= 5; k++) livre = !perto(onde.c1, onde.r + k);
+    const livre = (dy) => {
+      if (!onde || onde.r + 5 * dy < 1 || onde.r + 5 * dy > 22) return false;
+      for (let k = 1; k <= 5; k++) if (perto(onde.c1, onde.r + dy * k)) return false;
+      return true;
+    };
+    const dy = livre(1) ? 1 : livre(-1) ? -1 : 0;
+    const seta = dy > 0 ? 'Down' : 'Up';
     // A try is spoilt, and another made (five in all, each counted), only where the field is in
-    // the way: no clear stretch below the head, or the snake gone into a portal. A lost key fails.
-    if (!livre) {
-      motivo = `no clear stretch below the head (${texto(parada.c1)})`;
+    // the way: no clear stretch below or above the head, or the snake gone into a portal. A lost
+    // key fails.
+    if (!dy) {
+      motivo = `no clear stretch below or above the head (${texto(parada.c1)})`;
       console.log(`try ${tentativa} spoilt: ${motivo}`);
       await aperta_p();
       if (!(await espera_cobra(false))) a.falha('P did not resume the game');
       continue;
     }
 
-    // Down ends the pause and turns the head; P soon after stops the snake again. Down is held
-    // 100 ms (an arrow has no toggle a hold could repeat); P is a tap.
-    await a.segura(pagina, 'ArrowDown', 100);
+    // The arrow ends the pause and turns the head; P soon after stops the snake again. The arrow
+    // is held 100 ms (an arrow has no toggle a hold could repeat); P is a tap.
+    await a.segura(pagina, `Arrow${seta}`, 100);
     await a.espera(60);
     await aperta_p();
     sumiu = false;
     const virada = await espera_cobra(true, 300);
-    if (!virada) a.falha('the snake was not seen stopped within 10 s of Down and P: a key was lost');
+    if (!virada) a.falha(`the snake was not seen stopped within 10 s of ${seta} and P: a key was lost`);
     if (sumiu) {
       // Into a portal: P is kept through the transit and stops the snake once it is out.
-      motivo = 'the snake went out of sight after Down';
+      motivo = `the snake went out of sight after ${seta}`;
       console.log(`try ${tentativa} spoilt: ${motivo}`);
       await aperta_p();
       if (!(await espera_cobra(false))) a.falha('P did not resume the game');
       continue;
     }
-    if (iguais(virada.c1, parada.c1)) a.falha('Down did not resume the game');
-    // Three or more cells in the head's column, reaching at least two rows below the old row.
-    const coluna = virada.c1.filter(([x, y]) => x === onde.c1 && y >= onde.r);
-    if (coluna.length < 3 || !coluna.some(([, y]) => y >= onde.r + 2)) {
-      a.falha(`Down did not turn the snake: it stood at row ${onde.r}, columns ${onde.c0}-${onde.c1}, ` +
+    if (iguais(virada.c1, parada.c1)) a.falha(`${seta} did not resume the game`);
+    // Three or more cells in the head's column, reaching at least two rows past the old row.
+    const coluna = virada.c1.filter(([x, y]) => x === onde.c1 && (y - onde.r) * dy >= 0);
+    if (coluna.length < 3 || !coluna.some(([, y]) => (y - onde.r) * dy >= 2)) {
+      a.falha(`${seta} did not turn the snake: it stood at row ${onde.r}, columns ${onde.c0}-${onde.c1}, ` +
         `and then at ${texto(virada.c1)}`);
     }
-    console.log(`Down turned the snake at row ${onde.r}, column ${onde.c1} (try ${tentativa})`);
+    console.log(`${seta} turned the snake at row ${onde.r}, column ${onde.c1} (try ${tentativa})`);
     virou = true;
 
     // P resumes: the snake moves on.
