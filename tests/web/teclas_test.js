@@ -1,8 +1,8 @@
 // The keys in the page, as in the Linux window: P pauses (the snake stays in its cells while the
 // stars scroll) and resumes; the Down arrow (Up, where the field below is in the way) resumes and
-// turns the snake, seen in the canvas by the colours of its segment image; Esc held ends the run with the exact end message (a first run in a
-// fresh profile: the record message with the length reached). The arrows' key events do not
-// scroll the page.
+// turns the snake, seen in the canvas by the colours of its segment image; Esc held ends the run
+// with the exact end message (a first run in a fresh profile: the record message with the length
+// reached). The arrows' key events do not scroll the page.
 'use strict';
 const a = require('./apoio');
 
