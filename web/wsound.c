@@ -144,6 +144,19 @@ EMSCRIPTEN_KEEPALIVE short *_web_som_mistura(void)
 static char faltam_patches[128], faltam_drums[128];
 
 
+/* instrumentos_faltando:
+ *  How many instruments _web_instrumento has still to load.
+ */
+static int instrumentos_faltando(void)
+{
+   int i, n = 0;
+
+   for (i = 0; i < 128; i++)
+      n += (faltam_patches[i] != 0) + (faltam_drums[i] != 0);
+   return n;
+}
+
+
 /* _web_patches_chegaram:
  *  The music's instruments (patches.dat) are here, and the program runs with the page's stand-in
  *  (a patch set with no instruments, so the synthesizer is there and plays the music silently):
@@ -155,7 +168,7 @@ static char faltam_patches[128], faltam_drums[128];
  */
 EMSCRIPTEN_KEEPALIVE int _web_patches_chegaram(void)
 {
-   int i, n = 0;
+   int n;
 
    _web_timer_avanca();
    if (!_sound_installed)
@@ -166,8 +179,7 @@ EMSCRIPTEN_KEEPALIVE int _web_patches_chegaram(void)
    memset(faltam_drums, 0, sizeof faltam_drums);
    if (!_web_midi_instrumentos(faltam_patches, faltam_drums))
       return 0;
-   for (i = 0; i < 128; i++)
-      n += (faltam_patches[i] != 0) + (faltam_drums[i] != 0);
+   n = instrumentos_faltando();
    if (n > 0)
       midi_pause();
    return n;
@@ -183,7 +195,7 @@ EMSCRIPTEN_KEEPALIVE int _web_patches_chegaram(void)
 EMSCRIPTEN_KEEPALIVE int _web_instrumento(void)
 {
    char um[128], nenhum[128];
-   int i, n = 0;
+   int i, n;
 
    _web_timer_avanca();
    memset(um, 0, sizeof um);
@@ -201,8 +213,7 @@ EMSCRIPTEN_KEEPALIVE int _web_instrumento(void)
       faltam_drums[i] = FALSE;
       midi_driver->load_patches(nenhum, um);
    }
-   for (i = 0; i < 128; i++)
-      n += (faltam_patches[i] != 0) + (faltam_drums[i] != 0);
+   n = instrumentos_faltando();
    if (n == 0)
       midi_seek(0);
    return n;
