@@ -133,12 +133,16 @@
     document.body.appendChild(elemento);
   });
   var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
+  var naTela;              // settles primeiraNaTela: the first run's game is on screen
+  var primeiraNaTela = new Promise(function (ok) { naTela = ok; });
   // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
-  var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {
+  // From the offline copy it comes at once, and only once the first run is on screen: taking its
+  // 2 MB in cost a slow phone's page a quarter of a second, just when the start's tap came.
+  var patchesChegam = (copia ? primeiraNaTela : Promise.all([dadosJogo, programa])).then(function () {
     return busca('patches.dat');
   }).then(function (b) {
     patches = b;
-    if (b && jogo && jogo.vimbaIniciado) entregaPatches(jogo);
+    if (b && jogo && jogo.vimbaComecou) entregaPatches(jogo);
   });
 
   // A patch set with no instruments (one empty default.cfg in an unpacked data file): with it in
@@ -154,12 +158,14 @@
   }
 
   // Hands the real instruments to a running game, which starts with the stand-in on every visit:
-  // loaded at its start they would hold the first frame up (a fifth of a second on a slow phone),
-  // and all at once later they would stop the snake. Once the music plays, the real file is put in
-  // place and its instruments loaded one per turn of the browser, each within one of the game's
-  // waits; the music then starts again from its beginning. A run that ends meanwhile stops it.
+  // loaded at its start they would hold the first frame and the fade-in up (a fifth of a second
+  // on a slow phone), and all at once later they would stop the snake. Once the game is on screen
+  // and its music plays, the real file is put in place and its instruments loaded one per turn of
+  // the browser, each within one of the game's waits; the music then starts again from its
+  // beginning. A run that ends meanwhile stops it. window.vimbaInstrumentos tells how many are
+  // still to load (the tests' view; -1: the game has no music).
   function entregaPatches(Module) {
-    if (!patches || !Module.vimbaSemPatches || Module.vimbaEntregando) return;
+    if (!patches || !Module.vimbaComecou || !Module.vimbaSemPatches || Module.vimbaEntregando) return;
     Module.vimbaEntregando = true;
     var passo = function () {
       if (jogo !== Module) return;
@@ -169,10 +175,12 @@
           if (n === 0) return void setTimeout(passo, 100);   // no music playing yet
           Module.FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
           Module.vimbaSemPatches = false;
+          window.vimbaInstrumentos = n;
           if (n > 0) setTimeout(passo, 0);   // the instruments from the next turn on (n < 0: no music)
           return;
         }
-        if (Module.__web_instrumento() > 0) setTimeout(passo, 0);
+        window.vimbaInstrumentos = Module.__web_instrumento();
+        if (window.vimbaInstrumentos > 0) setTimeout(passo, 0);
       } catch (e) { /* a run that has ended */ }
     };
     setTimeout(passo, 0);
@@ -376,9 +384,13 @@
         vimbaAssiste: ver || null,
         preRun: [function (M) { preparaArquivos(M, dados); }],
         onRuntimeInitialized: function () {
-          Module.vimbaIniciado = true;
-          entregaPatches(Module);
           vela();
+        },
+        // The game on screen at its full colours, its start over.
+        vimbaNaTela: function () {
+          Module.vimbaComecou = true;
+          naTela();
+          entregaPatches(Module);
         },
         // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
         // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
@@ -739,9 +751,10 @@
   // ---- The offline copy: a service worker where the browser allows one (HTTPS or localhost) ----
 
   // Linked and registered once the page's own downloads are over, so that the manifest's icons
-  // and the worker's copy of the files do not slow the first game on a slow network; silent
-  // where there is no service worker.
-  Promise.all([dadosJogo, programa, patchesChegam]).then(function () {
+  // and the worker's copy of the files do not slow the first game on a slow network (with the
+  // offline copy in charge, patches.dat waits for a run: not for it); silent where there is no
+  // service worker.
+  Promise.all([dadosJogo, programa, copia ? null : patchesChegam]).then(function () {
     var manifesto = document.createElement('link');
     manifesto.rel = 'manifest';
     manifesto.href = frase('manifesto');   // the one in the page's language
