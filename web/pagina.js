@@ -267,8 +267,6 @@
       Module.vimbaPastaPronta = true;
       try { FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
       if (dados) FS.writeFile(PASTA_JOGO + '/vimba.dat', dados);
-      var ver = Module.vimbaAssiste;
-      if (ver && ver.bytes) FS.writeFile(PASTA_JOGO + '/' + ver.nome, ver.bytes);
       Module.removeRunDependency('recorde');
     };
     sincroniza(Module, true, pronto);
@@ -279,7 +277,10 @@
   // run goes on); callback(error).
   function guardaPasta(Module, dados, callback) {
     try { Module.FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
-    sincroniza(Module, false, callback);
+    sincroniza(Module, false, function (erro) {
+      if (!erro && canal) canal.postMessage('guardado');   // other pages' next runs read it again
+      callback(erro);
+    });
     if (dados && jogo === Module) {
       try { Module.FS.writeFile(PASTA_JOGO + '/vimba.dat', dados); } catch (e) {}
     }
@@ -319,6 +320,7 @@
       } catch (e) { bytes = null; }
     }
     var mostra = function () {
+      preparaProximo();   // the record as now stored
       mensagem.textContent = texto;
       preenche(deNovo, ver ? 'jogar' : 'de_novo');
       mostraRecorde();
@@ -348,10 +350,99 @@
     });
   }
 
-  // One run of the game: a new instance of the program, with the page's canvas, audio and files.
-  // With ver ({ nome, bytes }), a kept run watched instead (the game's --assiste): the file is
-  // put beside the record (bytes null: it is there already, the record's run) and nothing is
-  // stored afterwards.
+  // A new instance of the program for one run, with the page's canvas, audio and files: made
+  // ready up to its main, which the run calls (joga), so that a run can start from one made while
+  // the page waits. Its runtime up and the record's folder read, it gives the module; else the
+  // reason it could not be made, as text.
+  function fazJogo() {
+    return Promise.all([dadosJogo, programa, roteiro]).then(function (prontos) {
+      var dados = prontos[0], compilado = prontos[1];
+      if (compilado instanceof Error) return frase('erro_comecar') + compilado.message;
+      if (typeof window.VimbaJogo !== 'function') return frase('erro_comecar') + frase('sem_programa');
+      return new Promise(function (feito) {
+        var Module = {
+          canvas: tela,
+          vimbaTexto: null,   // the game's end message
+          vimbaErros: [],     // the program's error output
+          vimbaMensagem: function (t) { Module.vimbaTexto = t; },
+          print: function (t) { console.log(t); },
+          printErr: function (t) { Module.vimbaErros.push(t); console.warn(t); },
+          noInitialRun: true,
+          preRun: [function (M) { preparaArquivos(M, dados); }],
+          onRuntimeInitialized: function () { feito(Module); },
+          // The game on screen at its full colours, its start over.
+          vimbaNaTela: function () {
+            Module.vimbaComecou = true;
+            naTela();
+            entregaPatches(Module);
+          },
+          // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
+          // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
+          vimbaFora: function (saiu) {
+            fora = !!saiu;
+            if (fora) {
+              pausado = true;
+              larga();
+              if (audio && audio.state === 'running') audio.suspend().catch(function () {});
+              if (guardaRecorde && Module.vimbaPastaPronta && !Module.vimbaAssiste) {
+                guardaPasta(Module, dados, function (erro) { if (erro) recusado(); });
+              }
+            } else {
+              if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
+              vela();
+            }
+          },
+          onExit: function (status) {
+            Module.vimbaStatus = status;
+            setTimeout(function () {
+              termina(Module, Module.vimbaTexto !== null ? Module.vimbaTexto : Module.vimbaErros.join('\n'));
+            }, 0);
+          },
+          // Before its run (while made ready) it is only marked: the run then ends with the reason.
+          onAbort: function (motivo) {
+            Module.vimbaFalha = frase('erro_parou') + motivo;
+            feito(Module);
+            setTimeout(function () {
+              termina(Module, Module.vimbaTexto !== null ? Module.vimbaTexto : Module.vimbaFalha);
+            }, 0);
+          }
+        };
+        Module.instantiateWasm = function (importacoes, recebe) {
+          WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
+            recebe(instancia, compilado);
+          }, function (e) {
+            feito(frase('erro_comecar') + e.message);
+          });
+          return {};
+        };
+        try {
+          window.VimbaJogo(Module);
+        } catch (e) {
+          feito(frase('erro_comecar') + e.message);
+        }
+      });
+    });
+  }
+
+  // The next run's program, made while the start or end screen waits (null: none). Made again
+  // when another page of the game has stored its record (the channel below): a run must start
+  // from the record as stored, or it could store an older one over it.
+  var proximo = null;
+  function preparaProximo() {
+    proximo = fazJogo();
+  }
+  var canal = typeof BroadcastChannel === 'function' ? new BroadcastChannel('space-vimba') : null;
+  if (canal) {
+    canal.onmessage = function () {
+      if (proximo) preparaProximo();
+    };
+  }
+  preparaProximo();   // the first run's, while the start screen waits
+
+  // One run of the game: the instance made ready for it (or one made now), started with the
+  // page's language and audio. With ver ({ nome, bytes }), a kept run watched instead (the game's
+  // --assiste): the file is put beside the record (bytes null: it is there already, the record's
+  // run) and nothing is stored afterwards.
   function joga(ver) {
     inicio.hidden = true;
     fim.hidden = true;
@@ -363,76 +454,24 @@
     corpo.dataset.estado = 'jogando';
     pausado = false;
     tela.focus();
-    var textoFinal = null, erros = [];
-    Promise.all([dadosJogo, programa, roteiro]).then(function (prontos) {
-      var dados = prontos[0], compilado = prontos[1];
-      // Without the program the run ends before it begins, with the reason.
-      if (compilado instanceof Error) {
+    var pronto = proximo || fazJogo();
+    proximo = null;
+    pronto.then(function (Module) {
+      // Without a program the run ends before it begins, with the reason.
+      if (typeof Module === 'string' || Module.vimbaFalha) {
         var semPrograma = {};
         jogo = semPrograma;
-        termina(semPrograma, frase('erro_comecar') + compilado.message);
+        termina(semPrograma, typeof Module === 'string' ? Module : Module.vimbaFalha);
         return;
       }
-      var Module = {
-        canvas: tela,
-        vimbaAudio: audio,
-        vimbaIdioma: window.vimbaIdioma,   // the page's language is the game's
-        vimbaMensagem: function (t) { textoFinal = t; },
-        print: function (t) { console.log(t); },
-        printErr: function (t) { erros.push(t); console.warn(t); },
-        arguments: ver ? ['--assiste', ver.nome] : [],
-        vimbaAssiste: ver || null,
-        preRun: [function (M) { preparaArquivos(M, dados); }],
-        onRuntimeInitialized: function () {
-          vela();
-        },
-        // The game on screen at its full colours, its start over.
-        vimbaNaTela: function () {
-          Module.vimbaComecou = true;
-          naTela();
-          entregaPatches(Module);
-        },
-        // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
-        // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
-        vimbaFora: function (saiu) {
-          fora = !!saiu;
-          if (fora) {
-            pausado = true;
-            larga();
-            if (audio && audio.state === 'running') audio.suspend().catch(function () {});
-            if (guardaRecorde && Module.vimbaPastaPronta && !Module.vimbaAssiste) {
-              guardaPasta(Module, dados, function (erro) { if (erro) recusado(); });
-            }
-          } else {
-            if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
-            vela();
-          }
-        },
-        onExit: function (status) {
-          var M = Module;
-          M.vimbaStatus = status;
-          setTimeout(function () { termina(M, textoFinal !== null ? textoFinal : erros.join('\n')); }, 0);
-        },
-        onAbort: function (motivo) {
-          var M = Module;
-          setTimeout(function () {
-            termina(M, textoFinal !== null ? textoFinal : frase('erro_parou') + motivo);
-          }, 0);
-        }
-      };
-      Module.instantiateWasm = function (importacoes, recebe) {
-        WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
-          recebe(instancia, compilado);
-        }, function (e) {
-          termina(Module, frase('erro_comecar') + e.message);
-        });
-        return {};
-      };
-      // The factory works on this same object: it is the running game's module.
+      Module.vimbaAudio = audio;
+      Module.vimbaIdioma = window.vimbaIdioma;   // the page's language is the game's
+      Module.vimbaAssiste = ver || null;
       jogo = Module;
       try {
-        if (typeof window.VimbaJogo !== 'function') throw new Error(frase('sem_programa'));
-        window.VimbaJogo(Module);
+        if (ver && ver.bytes) Module.FS.writeFile(PASTA_JOGO + '/' + ver.nome, ver.bytes);
+        vela();
+        Module.callMain(ver ? ['--assiste', ver.nome] : []);
       } catch (e) {
         termina(Module, frase('erro_comecar') + e.message);
       }

@@ -42,8 +42,12 @@ a.teste(async () => {
   // Notes, after the page's own handlers, whether each arrow key event was kept from scrolling.
   await pagina.evaluate(() => {
     window.__vimbaSetas = [];
+    window.__vimbaP = [];
     window.addEventListener('keydown', (e) => { if (e.key.startsWith('Arrow')) window.__vimbaSetas.push(e.defaultPrevented); });
+    window.addEventListener('keydown', (e) => { if (e.code === 'KeyP') window.__vimbaP.push(['down', performance.now(), e.repeat]); }, true);
+    window.addEventListener('keyup', (e) => { if (e.code === 'KeyP') window.__vimbaP.push(['up', performance.now()]); }, true);
   });
+  const p_visto = async () => JSON.stringify(await pagina.evaluate(() => window.__vimbaP.slice(-4).map((x) => [x[0], Math.round(x[1]), x[2]])));
 
   // Two pictures 400 ms apart: the snake's cells in each, and the pictures.
   const dois = async (ms = 400) => {
@@ -80,7 +84,7 @@ a.teste(async () => {
     // P: the snake stays in its cells while the stars go on scrolling.
     await aperta_p();
     const parada = await espera_cobra(true);
-    if (!parada) a.falha('P did not pause the game: the snake was not seen standing within 10 s');
+    if (!parada) a.falha(`P did not pause the game: the snake was not seen standing within 10 s (P in the page: ${await p_visto()}; out of sight: ${sumiu})`);
     const movidas = estrelas_movidas(parada.q1, parada.q2, c);
     if (movidas <= 100) a.falha(`the stars stood still while paused (${movidas} pixels changed)`);
 
