@@ -113,7 +113,9 @@ a.teste(async () => {
   const outra = await a.nova_pagina(navegador, url);
   m = await partida_curta(outra);
   if (!FIM.exec(m) || +FIM.exec(m)[2] !== PLANTADO) a.falha(`the other page's message: ${JSON.stringify(m)}`);
-  await pagina.bringToFront();   // a tab behind another draws no frames, and takes no click
+  // A tab behind another draws no frames and takes no click (the WebKit driver opens each page
+  // in a window of its own: nothing to bring forward there).
+  if (pagina.bringToFront) await pagina.bringToFront();
   m = await partida_curta(pagina);
   const esperou = FIM.exec(m);
   if (!esperou || +esperou[2] !== PLANTADO) a.falha(`the waiting page's run did not start from the stored record ${PLANTADO}: ${JSON.stringify(m)}`);
