@@ -132,18 +132,20 @@
     elemento.onload = elemento.onerror = function () { ok(); };
     document.body.appendChild(elemento);
   });
-  var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
+  var patches;             // patches.dat once arrived, a Blob (null when it cannot be had)
   var naTela;              // settles primeiraNaTela: the first run's game is on screen
   var primeiraNaTela = new Promise(function (ok) { naTela = ok; });
-  // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
-  // From the offline copy it comes at once, and only once the first run is on screen: taking its
-  // 2 MB in cost a slow phone's page a quarter of a second, just when the start's tap came.
+  // Fetched once the program and vimba.dat are in, so it does not share a slow network with them;
+  // from the offline copy, where it comes at once, once the first run is on screen. Kept as a
+  // Blob, whose bytes the page reads a piece at a time as it hands them over: read whole, its
+  // 2 MB held a slow phone's page up a quarter of a second.
   var patchesChegam = (copia ? primeiraNaTela : Promise.all([dadosJogo, programa])).then(function () {
-    return busca('patches.dat');
-  }).then(function (b) {
+    return fetch('patches.dat').then(function (r) { return r.ok ? r.blob() : null; });
+  }).catch(function () { return null; }).then(function (b) {
     patches = b;
     if (b && jogo && jogo.vimbaComecou) entregaPatches(jogo);
   });
+  var PEDACO = 262144;     // bytes of patches.dat read and put in place per turn of the browser
 
   // A patch set with no instruments (one empty default.cfg in an unpacked data file): with it in
   // place the library's synthesizer starts and plays the music silently until the real one arrives.
@@ -160,20 +162,35 @@
   // Hands the real instruments to a running game, which starts with the stand-in on every visit:
   // loaded at its start they would hold the first frame and the fade-in up (a fifth of a second
   // on a slow phone), and all at once later they would stop the snake. Once the game is on screen
-  // and its music plays, the real file is put in place and its instruments loaded one per turn of
-  // the browser, each within one of the game's waits; the music then starts again from its
-  // beginning. A run that ends meanwhile stops it. window.vimbaInstrumentos tells how many are
-  // still to load (the tests' view; -1: the game has no music).
+  // and its music plays, the real file is written beside the stand-in a piece per turn of the
+  // browser and then put in its place, and its instruments loaded one per turn, each within one
+  // of the game's waits; the music then starts again from its beginning. A run that ends
+  // meanwhile stops it. window.vimbaInstrumentos tells how many are still to load (the tests'
+  // view; -1: the game has no music).
   function entregaPatches(Module) {
     if (!patches || !Module.vimbaComecou || !Module.vimbaSemPatches || Module.vimbaEntregando) return;
     Module.vimbaEntregando = true;
+    var FS = Module.FS, novo = PASTA_DADOS + '/patches.novo', arquivo = null, escritos = 0, n = 0;
     var passo = function () {
       if (jogo !== Module) return;
       try {
-        if (Module.vimbaSemPatches) {
-          var n = Module.__web_patches_chegaram();
+        if (arquivo === null && Module.vimbaSemPatches) {
+          n = Module.__web_patches_chegaram();
           if (n === 0) return void setTimeout(passo, 100);   // no music playing yet
-          Module.FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
+          arquivo = FS.open(novo, 'w');
+        }
+        if (Module.vimbaSemPatches && escritos < patches.size) {
+          patches.slice(escritos, escritos + PEDACO).arrayBuffer().then(function (b) {
+            if (jogo !== Module) return;
+            FS.write(arquivo, new Uint8Array(b), 0, b.byteLength);
+            escritos += b.byteLength;
+            setTimeout(passo, 0);
+          }).catch(function () { /* the file could not be read: the music stays silent */ });
+          return;
+        }
+        if (Module.vimbaSemPatches) {
+          FS.close(arquivo);
+          FS.rename(novo, PASTA_DADOS + '/patches.dat');
           Module.vimbaSemPatches = false;
           window.vimbaInstrumentos = n;
           if (n > 0) setTimeout(passo, 0);   // the instruments from the next turn on (n < 0: no music)
