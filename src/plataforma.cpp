@@ -16,9 +16,6 @@
 #elif defined(_WIN32)
 #include <winalleg.h>  // windows.h as the library needs it alongside its own headers
 #endif
-#ifdef ALLEGRO_WEB
-#include <emscripten.h>
-#endif
 
 #ifdef ALLEGRO_WITH_XWINDOWS
 // The library's X11 window icon; it has no declaration in the headers. On Windows the icon is
@@ -248,22 +245,6 @@ void inicializa_allegro() {
     install_int(milesimos_passados, 1);
     const char *imagens = std::getenv(VARIAVEL_IMAGENS);
     if (imagens != nullptr && imagens[0] != '\0') rastro_imagens = std::fopen(imagens, "w");
-}
-
-#ifdef ALLEGRO_WEB
-// Tells the page that the new game is on screen at its full colours (Module.vimbaNaTela).
-EM_JS(void, web_js_na_tela, (), {
-    if (typeof Module.vimbaNaTela === 'function') Module.vimbaNaTela();
-});
-#endif
-
-// The new game's start is over, its first frame faded in. The web page waits for it to load the
-// music's instruments, whose loading would hold the fade-in up on a slow phone; nothing to do
-// elsewhere. Called by inicializa_jogo.
-void partida_na_tela() {
-#ifdef ALLEGRO_WEB
-    web_js_na_tela();
-#endif
 }
 
 // Fades out, stores the record and the run's replay, shows how the run compares with the record

@@ -67,7 +67,6 @@ void inicializa_jogo() {
     rest(100);
     fade_in(static_cast<RGB *>(arquivo[PALETA].dat), 1);
     zera_tempo();
-    partida_na_tela();
 }
 
 // Starts the next life at the entrance, reusing the dead head as the new tail; called by jogar.

@@ -145,7 +145,6 @@ void finaliza();                         // fade out, record stored, end message
 bool fim_pelo_sistema();                 // true once a signal (or the session's end) asked to end
 void fechar_janela();                    // close-button callback
 void atualiza();                         // draw, show and pace one frame
-void partida_na_tela();                  // the new game's fade-in over: the web page is told
 void semeia_estrelas();                  // lays the stars of both layers (new game)
 
 bool confere_arquivo(const char *nome);                          // file whole and well formed

@@ -133,17 +133,15 @@
     document.body.appendChild(elemento);
   });
   var patches;             // patches.dat once arrived, a Blob (null when it cannot be had)
-  var naTela;              // settles primeiraNaTela: the first run's game is on screen
-  var primeiraNaTela = new Promise(function (ok) { naTela = ok; });
-  // Fetched once the program and vimba.dat are in, so it does not share a slow network with them;
-  // from the offline copy, where it comes at once, once the first run is on screen. Kept as a
-  // Blob, whose bytes the page reads a piece at a time as it hands them over: read whole, its
-  // 2 MB held a slow phone's page up a quarter of a second.
-  var patchesChegam = (copia ? primeiraNaTela : Promise.all([dadosJogo, programa])).then(function () {
+  // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
+  // Kept as a Blob, whose bytes the page reads a piece at a time as it hands them over: read
+  // whole, its 2 MB held a slow phone's page up a quarter of a second (on a repeat visit just
+  // when the start's tap came).
+  var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {
     return fetch('patches.dat').then(function (r) { return r.ok ? r.blob() : null; });
   }).catch(function () { return null; }).then(function (b) {
     patches = b;
-    if (b && jogo && jogo.vimbaComecou) entregaPatches(jogo);
+    if (b && jogo) entregaPatches(jogo);
   });
   var PEDACO = 262144;     // bytes of patches.dat read and put in place per turn of the browser
 
@@ -160,15 +158,15 @@
   }
 
   // Hands the real instruments to a running game, which starts with the stand-in on every visit:
-  // loaded at its start they would hold the first frame and the fade-in up (a fifth of a second
-  // on a slow phone), and all at once later they would stop the snake. Once the game is on screen
-  // and its music plays, the real file is written beside the stand-in a piece per turn of the
-  // browser and then put in its place, and its instruments loaded one per turn, each within one
-  // of the game's waits; the music then starts again from its beginning. A run that ends
-  // meanwhile stops it. window.vimbaInstrumentos tells how many are still to load (the tests'
-  // view; -1: the game has no music).
+  // loaded at its start they would hold the first frame up (a fifth of a second on a slow phone),
+  // and all at once later they would stop the snake. Once the music plays, the real file is
+  // written beside the stand-in a piece per turn of the browser and then put in its place, and
+  // its instruments loaded one per turn, each within one of the game's waits; the music then
+  // starts again from its beginning. A run that ends meanwhile stops it.
+  // window.vimbaInstrumentos tells how many are still to load (the tests' view; -1: the game has
+  // no music).
   function entregaPatches(Module) {
-    if (!patches || !Module.vimbaComecou || !Module.vimbaSemPatches || Module.vimbaEntregando) return;
+    if (!patches || !Module.vimbaSemPatches || Module.vimbaEntregando) return;
     Module.vimbaEntregando = true;
     var FS = Module.FS, novo = PASTA_DADOS + '/patches.novo', arquivo = null, escritos = 0, n = 0;
     var passo = function () {
@@ -387,12 +385,6 @@
           noInitialRun: true,
           preRun: [function (M) { preparaArquivos(M, dados); }],
           onRuntimeInitialized: function () { feito(Module); },
-          // The game on screen at its full colours, its start over.
-          vimbaNaTela: function () {
-            Module.vimbaComecou = true;
-            naTela();
-            entregaPatches(Module);
-          },
           // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
           // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
           vimbaFora: function (saiu) {
@@ -488,6 +480,7 @@
       try {
         if (ver && ver.bytes) Module.FS.writeFile(PASTA_JOGO + '/' + ver.nome, ver.bytes);
         vela();
+        entregaPatches(Module);   // from its first wait on, once the music plays
         Module.callMain(ver ? ['--assiste', ver.nome] : []);
       } catch (e) {
         termina(Module, frase('erro_comecar') + e.message);
@@ -807,10 +800,9 @@
   // ---- The offline copy: a service worker where the browser allows one (HTTPS or localhost) ----
 
   // Linked and registered once the page's own downloads are over, so that the manifest's icons
-  // and the worker's copy of the files do not slow the first game on a slow network (with the
-  // offline copy in charge, patches.dat waits for a run: not for it); silent where there is no
-  // service worker.
-  Promise.all([dadosJogo, programa, copia ? null : patchesChegam]).then(function () {
+  // and the worker's copy of the files do not slow the first game on a slow network; silent
+  // where there is no service worker.
+  Promise.all([dadosJogo, programa, patchesChegam]).then(function () {
     var manifesto = document.createElement('link');
     manifesto.rel = 'manifest';
     manifesto.href = frase('manifesto');   // the one in the page's language

@@ -56,8 +56,8 @@ a.teste(async () => {
     cobra = a.cobra(await a.quadro(pagina), c);
   }
   if (cobra.length < 3) a.falha('offline, the reloaded page shows no snake');
-  // The music's instruments from the worker too: patches.dat, which the page asks for only once
-  // the game is on screen, handed over and every instrument loaded.
+  // The music's instruments from the worker too: patches.dat handed over piece by piece and every
+  // instrument loaded.
   const instrumentos = await a.ate(() => pagina.evaluate(() => window.vimbaInstrumentos === 0 || null), 20, 100);
   if (!instrumentos) {
     a.falha(`offline, the music's instruments were not loaded (${await pagina.evaluate(() => window.vimbaInstrumentos)} left)`);
