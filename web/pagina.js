@@ -132,18 +132,14 @@
     elemento.onload = elemento.onerror = function () { ok(); };
     document.body.appendChild(elemento);
   });
-  var patches;             // patches.dat once arrived, a Blob (null when it cannot be had)
+  var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
   // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
-  // Kept as a Blob, whose bytes the page reads a piece at a time as it hands them over: read
-  // whole, its 2 MB held a slow phone's page up a quarter of a second (on a repeat visit just
-  // when the start's tap came).
   var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {
-    return fetch('patches.dat').then(function (r) { return r.ok ? r.blob() : null; });
-  }).catch(function () { return null; }).then(function (b) {
+    return busca('patches.dat');
+  }).then(function (b) {
     patches = b;
-    if (b && jogo) entregaPatches(jogo);
+    if (b && jogo && jogo.vimbaIniciado) entregaPatches(jogo);
   });
-  var PEDACO = 262144;     // bytes of patches.dat read and put in place per turn of the browser
 
   // A patch set with no instruments (one empty default.cfg in an unpacked data file): with it in
   // place the library's synthesizer starts and plays the music silently until the real one arrives.
@@ -159,43 +155,24 @@
 
   // Hands the real instruments to a running game, which starts with the stand-in on every visit:
   // loaded at its start they would hold the first frame up (a fifth of a second on a slow phone),
-  // and all at once later they would stop the snake. Once the music plays, the real file is
-  // written beside the stand-in a piece per turn of the browser and then put in its place, and
-  // its instruments loaded one per turn, each within one of the game's waits; the music then
-  // starts again from its beginning. A run that ends meanwhile stops it.
-  // window.vimbaInstrumentos tells how many are still to load (the tests' view; -1: the game has
-  // no music).
+  // and all at once later they would stop the snake. Once the music plays, the real file is put in
+  // place and its instruments loaded one per turn of the browser, each within one of the game's
+  // waits; the music then starts again from its beginning. A run that ends meanwhile stops it.
   function entregaPatches(Module) {
     if (!patches || !Module.vimbaSemPatches || Module.vimbaEntregando) return;
     Module.vimbaEntregando = true;
-    var FS = Module.FS, novo = PASTA_DADOS + '/patches.novo', arquivo = null, escritos = 0, n = 0;
     var passo = function () {
       if (jogo !== Module) return;
       try {
-        if (arquivo === null && Module.vimbaSemPatches) {
-          n = Module.__web_patches_chegaram();
-          if (n === 0) return void setTimeout(passo, 100);   // no music playing yet
-          arquivo = FS.open(novo, 'w');
-        }
-        if (Module.vimbaSemPatches && escritos < patches.size) {
-          patches.slice(escritos, escritos + PEDACO).arrayBuffer().then(function (b) {
-            if (jogo !== Module) return;
-            FS.write(arquivo, new Uint8Array(b), 0, b.byteLength);
-            escritos += b.byteLength;
-            setTimeout(passo, 0);
-          }).catch(function () { /* the file could not be read: the music stays silent */ });
-          return;
-        }
         if (Module.vimbaSemPatches) {
-          FS.close(arquivo);
-          FS.rename(novo, PASTA_DADOS + '/patches.dat');
+          var n = Module.__web_patches_chegaram();
+          if (n === 0) return void setTimeout(passo, 100);   // no music playing yet
+          Module.FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
           Module.vimbaSemPatches = false;
-          window.vimbaInstrumentos = n;
           if (n > 0) setTimeout(passo, 0);   // the instruments from the next turn on (n < 0: no music)
           return;
         }
-        window.vimbaInstrumentos = Module.__web_instrumento();
-        if (window.vimbaInstrumentos > 0) setTimeout(passo, 0);
+        if (Module.__web_instrumento() > 0) setTimeout(passo, 0);
       } catch (e) { /* a run that has ended */ }
     };
     setTimeout(passo, 0);
@@ -282,6 +259,8 @@
       Module.vimbaPastaPronta = true;
       try { FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
       if (dados) FS.writeFile(PASTA_JOGO + '/vimba.dat', dados);
+      var ver = Module.vimbaAssiste;
+      if (ver && ver.bytes) FS.writeFile(PASTA_JOGO + '/' + ver.nome, ver.bytes);
       Module.removeRunDependency('recorde');
     };
     sincroniza(Module, true, pronto);
@@ -292,10 +271,7 @@
   // run goes on); callback(error).
   function guardaPasta(Module, dados, callback) {
     try { Module.FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
-    sincroniza(Module, false, function (erro) {
-      if (!erro && canal) canal.postMessage('guardado');   // other pages' next runs read it again
-      callback(erro);
-    });
+    sincroniza(Module, false, callback);
     if (dados && jogo === Module) {
       try { Module.FS.writeFile(PASTA_JOGO + '/vimba.dat', dados); } catch (e) {}
     }
@@ -335,7 +311,6 @@
       } catch (e) { bytes = null; }
     }
     var mostra = function () {
-      preparaProximo();   // the record as now stored
       mensagem.textContent = texto;
       preenche(deNovo, ver ? 'jogar' : 'de_novo');
       mostraRecorde();
@@ -365,93 +340,10 @@
     });
   }
 
-  // A new instance of the program for one run, with the page's canvas, audio and files: made
-  // ready up to its main, which the run calls (joga), so that a run can start from one made while
-  // the page waits. Its runtime up and the record's folder read, it gives the module; else the
-  // reason it could not be made, as text.
-  function fazJogo() {
-    return Promise.all([dadosJogo, programa, roteiro]).then(function (prontos) {
-      var dados = prontos[0], compilado = prontos[1];
-      if (compilado instanceof Error) return frase('erro_comecar') + compilado.message;
-      if (typeof window.VimbaJogo !== 'function') return frase('erro_comecar') + frase('sem_programa');
-      return new Promise(function (feito) {
-        var Module = {
-          canvas: tela,
-          vimbaTexto: null,   // the game's end message
-          vimbaErros: [],     // the program's error output
-          vimbaMensagem: function (t) { Module.vimbaTexto = t; },
-          print: function (t) { console.log(t); },
-          printErr: function (t) { Module.vimbaErros.push(t); console.warn(t); },
-          noInitialRun: true,
-          preRun: [function (M) { preparaArquivos(M, dados); }],
-          onRuntimeInitialized: function () { feito(Module); },
-          // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
-          // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
-          vimbaFora: function (saiu) {
-            fora = !!saiu;
-            if (fora) {
-              pausado = true;
-              larga();
-              if (audio && audio.state === 'running') audio.suspend().catch(function () {});
-              if (guardaRecorde && Module.vimbaPastaPronta && !Module.vimbaAssiste) {
-                guardaPasta(Module, dados, function (erro) { if (erro) recusado(); });
-              }
-            } else {
-              if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
-              vela();
-            }
-          },
-          onExit: function (status) {
-            Module.vimbaStatus = status;
-            setTimeout(function () {
-              termina(Module, Module.vimbaTexto !== null ? Module.vimbaTexto : Module.vimbaErros.join('\n'));
-            }, 0);
-          },
-          // Before its run (while made ready) it is only marked: the run then ends with the reason.
-          onAbort: function (motivo) {
-            Module.vimbaFalha = frase('erro_parou') + motivo;
-            feito(Module);
-            setTimeout(function () {
-              termina(Module, Module.vimbaTexto !== null ? Module.vimbaTexto : Module.vimbaFalha);
-            }, 0);
-          }
-        };
-        Module.instantiateWasm = function (importacoes, recebe) {
-          WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
-            recebe(instancia, compilado);
-          }, function (e) {
-            feito(frase('erro_comecar') + e.message);
-          });
-          return {};
-        };
-        try {
-          window.VimbaJogo(Module);
-        } catch (e) {
-          feito(frase('erro_comecar') + e.message);
-        }
-      });
-    });
-  }
-
-  // The next run's program, made while the start or end screen waits (null: none). Made again
-  // when another page of the game has stored its record (the channel below): a run must start
-  // from the record as stored, or it could store an older one over it.
-  var proximo = null;
-  function preparaProximo() {
-    proximo = fazJogo();
-  }
-  var canal = typeof BroadcastChannel === 'function' ? new BroadcastChannel('space-vimba') : null;
-  if (canal) {
-    canal.onmessage = function () {
-      if (proximo) preparaProximo();
-    };
-  }
-  preparaProximo();   // the first run's, while the start screen waits
-
-  // One run of the game: the instance made ready for it (or one made now), started with the
-  // page's language and audio. With ver ({ nome, bytes }), a kept run watched instead (the game's
-  // --assiste): the file is put beside the record (bytes null: it is there already, the record's
-  // run) and nothing is stored afterwards.
+  // One run of the game: a new instance of the program, with the page's canvas, audio and files.
+  // With ver ({ nome, bytes }), a kept run watched instead (the game's --assiste): the file is
+  // put beside the record (bytes null: it is there already, the record's run) and nothing is
+  // stored afterwards.
   function joga(ver) {
     inicio.hidden = true;
     fim.hidden = true;
@@ -463,25 +355,72 @@
     corpo.dataset.estado = 'jogando';
     pausado = false;
     tela.focus();
-    var pronto = proximo || fazJogo();
-    proximo = null;
-    pronto.then(function (Module) {
-      // Without a program the run ends before it begins, with the reason.
-      if (typeof Module === 'string' || Module.vimbaFalha) {
+    var textoFinal = null, erros = [];
+    Promise.all([dadosJogo, programa, roteiro]).then(function (prontos) {
+      var dados = prontos[0], compilado = prontos[1];
+      // Without the program the run ends before it begins, with the reason.
+      if (compilado instanceof Error) {
         var semPrograma = {};
         jogo = semPrograma;
-        termina(semPrograma, typeof Module === 'string' ? Module : Module.vimbaFalha);
+        termina(semPrograma, frase('erro_comecar') + compilado.message);
         return;
       }
-      Module.vimbaAudio = audio;
-      Module.vimbaIdioma = window.vimbaIdioma;   // the page's language is the game's
-      Module.vimbaAssiste = ver || null;
+      var Module = {
+        canvas: tela,
+        vimbaAudio: audio,
+        vimbaIdioma: window.vimbaIdioma,   // the page's language is the game's
+        vimbaMensagem: function (t) { textoFinal = t; },
+        print: function (t) { console.log(t); },
+        printErr: function (t) { erros.push(t); console.warn(t); },
+        arguments: ver ? ['--assiste', ver.nome] : [],
+        vimbaAssiste: ver || null,
+        preRun: [function (M) { preparaArquivos(M, dados); }],
+        onRuntimeInitialized: function () {
+          Module.vimbaIniciado = true;
+          entregaPatches(Module);
+          vela();
+        },
+        // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
+        // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
+        vimbaFora: function (saiu) {
+          fora = !!saiu;
+          if (fora) {
+            pausado = true;
+            larga();
+            if (audio && audio.state === 'running') audio.suspend().catch(function () {});
+            if (guardaRecorde && Module.vimbaPastaPronta && !Module.vimbaAssiste) {
+              guardaPasta(Module, dados, function (erro) { if (erro) recusado(); });
+            }
+          } else {
+            if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
+            vela();
+          }
+        },
+        onExit: function (status) {
+          var M = Module;
+          M.vimbaStatus = status;
+          setTimeout(function () { termina(M, textoFinal !== null ? textoFinal : erros.join('\n')); }, 0);
+        },
+        onAbort: function (motivo) {
+          var M = Module;
+          setTimeout(function () {
+            termina(M, textoFinal !== null ? textoFinal : frase('erro_parou') + motivo);
+          }, 0);
+        }
+      };
+      Module.instantiateWasm = function (importacoes, recebe) {
+        WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
+          recebe(instancia, compilado);
+        }, function (e) {
+          termina(Module, frase('erro_comecar') + e.message);
+        });
+        return {};
+      };
+      // The factory works on this same object: it is the running game's module.
       jogo = Module;
       try {
-        if (ver && ver.bytes) Module.FS.writeFile(PASTA_JOGO + '/' + ver.nome, ver.bytes);
-        vela();
-        entregaPatches(Module);   // from its first wait on, once the music plays
-        Module.callMain(ver ? ['--assiste', ver.nome] : []);
+        if (typeof window.VimbaJogo !== 'function') throw new Error(frase('sem_programa'));
+        window.VimbaJogo(Module);
       } catch (e) {
         termina(Module, frase('erro_comecar') + e.message);
       }

@@ -56,13 +56,7 @@ a.teste(async () => {
     cobra = a.cobra(await a.quadro(pagina), c);
   }
   if (cobra.length < 3) a.falha('offline, the reloaded page shows no snake');
-  // The music's instruments from the worker too: patches.dat handed over piece by piece and every
-  // instrument loaded.
-  const instrumentos = await a.ate(() => pagina.evaluate(() => window.vimbaInstrumentos === 0 || null), 20, 100);
-  if (!instrumentos) {
-    a.falha(`offline, the music's instruments were not loaded (${await pagina.evaluate(() => window.vimbaInstrumentos)} left)`);
-  }
-  console.log('offline: the reload plays, with its music');
+  console.log('offline: the reload plays');
   await pagina.setOfflineMode(false);
 
   // A second build in place of the first (its script marked), with its own worker.
