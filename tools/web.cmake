@@ -22,14 +22,15 @@ set_target_properties(PkgConfig::ALLEGRO PROPERTIES
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VIMBA_ALLEGRO_WEB}/link.txt")
 
 # The game for the page: vimba.js and vimba.wasm, a factory (VimbaJogo) the page calls once per
-# run, with the file system, IndexedDB storage for the record, and the names the page uses.
+# run, which makes the program ready without running it (the page calls its main when the run
+# starts), with the file system, IndexedDB storage for the record, and the names the page uses.
 # Called by the top-level build right after the game's targets.
 function(vimba_web_final)
   target_link_options(vimba PRIVATE
     -sMODULARIZE=1 -sEXPORT_NAME=VimbaJogo -sENVIRONMENT=web
     -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
-    -sINCOMING_MODULE_JS_API=['canvas','print','printErr','preRun','postRun','onExit','onAbort','noInitialRun','locateFile','instantiateWasm','onRuntimeInitialized','vimbaMensagem','vimbaAudio','vimbaFora','vimbaIdioma','arguments']
+    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
+    -sINCOMING_MODULE_JS_API=['canvas','print','printErr','preRun','postRun','onExit','onAbort','noInitialRun','locateFile','instantiateWasm','onRuntimeInitialized','vimbaMensagem','vimbaAudio','vimbaFora','vimbaIdioma']
   )
   if(VIMBA_TESTS)
     include(${CMAKE_SOURCE_DIR}/tests/web/web.cmake OPTIONAL)

@@ -132,14 +132,17 @@
     elemento.onload = elemento.onerror = function () { ok(); };
     document.body.appendChild(elemento);
   });
-  var patches;             // patches.dat's bytes once arrived (null when it cannot be had)
+  var patches;             // patches.dat once arrived, as a Blob (null when it cannot be had)
   // Fetched once the program and vimba.dat are in, so it does not share a slow network with them.
+  // Kept as a Blob, read a piece at a time as it is handed over: taken in whole, its 2 MB held a
+  // slow phone's page up a quarter of a second, just when the start's tap came.
   var patchesChegam = Promise.all([dadosJogo, programa]).then(function () {
-    return busca('patches.dat');
-  }).then(function (b) {
+    return fetch('patches.dat').then(function (r) { return r.ok ? r.blob() : null; });
+  }).catch(function () { return null; }).then(function (b) {
     patches = b;
-    if (b && jogo && jogo.vimbaIniciado) entregaPatches(jogo);
+    if (b && jogo && jogo.vimbaComecou) entregaPatches(jogo);
   });
+  var PEDACO = 262144;     // bytes of patches.dat read and put in place per turn of the browser
 
   // A patch set with no instruments (one empty default.cfg in an unpacked data file): with it in
   // place the library's synthesizer starts and plays the music silently until the real one arrives.
@@ -155,19 +158,34 @@
 
   // Hands the real instruments to a running game, which starts with the stand-in on every visit:
   // loaded at its start they would hold the first frame up (a fifth of a second on a slow phone),
-  // and all at once later they would stop the snake. Once the music plays, the real file is put in
-  // place and its instruments loaded one per turn of the browser, each within one of the game's
-  // waits; the music then starts again from its beginning. A run that ends meanwhile stops it.
+  // and all at once later they would stop the snake. Once the music plays, the real file is
+  // written beside the stand-in a piece per turn of the browser, then put in its place, and its
+  // instruments loaded one per turn, each within one of the game's waits; the music then starts
+  // again from its beginning. A run that ends meanwhile stops it.
   function entregaPatches(Module) {
     if (!patches || !Module.vimbaSemPatches || Module.vimbaEntregando) return;
     Module.vimbaEntregando = true;
+    var FS = Module.FS, novo = PASTA_DADOS + '/patches.novo', arquivo = null, escritos = 0, n = 0;
     var passo = function () {
       if (jogo !== Module) return;
       try {
-        if (Module.vimbaSemPatches) {
-          var n = Module.__web_patches_chegaram();
+        if (arquivo === null) {
+          n = Module.__web_patches_chegaram();
           if (n === 0) return void setTimeout(passo, 100);   // no music playing yet
-          Module.FS.writeFile(PASTA_DADOS + '/patches.dat', patches);
+          arquivo = FS.open(novo, 'w');
+        }
+        if (Module.vimbaSemPatches && escritos < patches.size) {
+          patches.slice(escritos, escritos + PEDACO).arrayBuffer().then(function (b) {
+            if (jogo !== Module) return;
+            FS.write(arquivo, new Uint8Array(b), 0, b.byteLength);
+            escritos += b.byteLength;
+            setTimeout(passo, 0);
+          }).catch(function () { /* unreadable: the music stays silent */ });
+          return;
+        }
+        if (Module.vimbaSemPatches) {
+          FS.close(arquivo);
+          FS.rename(novo, PASTA_DADOS + '/patches.dat');
           Module.vimbaSemPatches = false;
           if (n > 0) setTimeout(passo, 0);   // the instruments from the next turn on (n < 0: no music)
           return;
@@ -237,11 +255,11 @@
     }
   }
 
-  // Before main: the record's folder from IndexedDB (private windows may refuse it: the game
-  // then plays without keeping the record), then the data files in place. The folder is
-  // IndexedDB's kind without its own sync, so the game's fsync stays a plain in-memory call and
-  // the page alone decides when to store (and stores the record only, not vimba.dat).
-  function preparaArquivos(Module, dados) {
+  // While the program is made ready: the folders, and the stand-in for the music's instruments
+  // (unless patches.dat is known to be missing). The folder is IndexedDB's kind without its own
+  // sync, so the game's fsync stays a plain in-memory call and the page alone decides when to
+  // read and store (and stores the record only, not vimba.dat).
+  function preparaArquivos(Module) {
     var FS = Module.FS;
     FS.mkdir(PASTA_DADOS);
     if (patches !== null) {
@@ -253,17 +271,27 @@
     delete semSync.syncfs;
     FS.mount(semSync, {}, PASTA_JOGO);
     FS.chdir(PASTA_JOGO);
-    Module.addRunDependency('recorde');
-    var pronto = function (erro) {
+  }
+
+  // As the run starts: the record's folder from IndexedDB (private windows may refuse it: the
+  // game then plays without keeping the record), then the data file and the run to watch beside
+  // it; then pronto(). Read only now, so that a run never starts from a record older than the one
+  // another page of the game has stored meanwhile.
+  function abrePasta(Module, dados, pronto) {
+    var FS = Module.FS;
+    if (patches === null && Module.vimbaSemPatches) {
+      FS.unlink(PASTA_DADOS + '/patches.dat');   // none will come: the game plays without music
+      Module.vimbaSemPatches = false;
+    }
+    sincroniza(Module, true, function (erro) {
       if (erro) recusado();
       Module.vimbaPastaPronta = true;
       try { FS.unlink(PASTA_JOGO + '/vimba.dat'); } catch (e) {}
       if (dados) FS.writeFile(PASTA_JOGO + '/vimba.dat', dados);
       var ver = Module.vimbaAssiste;
       if (ver && ver.bytes) FS.writeFile(PASTA_JOGO + '/' + ver.nome, ver.bytes);
-      Module.removeRunDependency('recorde');
-    };
-    sincroniza(Module, true, pronto);
+      pronto();
+    });
   }
 
   // Stores the working folder's record in IndexedDB: vimba.dat is kept out of the store (taken
@@ -311,6 +339,7 @@
       } catch (e) { bytes = null; }
     }
     var mostra = function () {
+      preparaProximo();   // the next run's program, while the end screen waits
       mensagem.textContent = texto;
       preenche(deNovo, ver ? 'jogar' : 'de_novo');
       mostraRecorde();
@@ -340,10 +369,86 @@
     });
   }
 
-  // One run of the game: a new instance of the program, with the page's canvas, audio and files.
-  // With ver ({ nome, bytes }), a kept run watched instead (the game's --assiste): the file is
-  // put beside the record (bytes null: it is there already, the record's run) and nothing is
-  // stored afterwards.
+  // A new instance of the program for one run, with the page's canvas, audio and files, made
+  // ready up to its main (runtime up, folders made) while the start or end screen waits: the tap
+  // then has only the record to read before the game starts. Gives the module, or the reason it
+  // cannot be had, as text.
+  function fazJogo() {
+    return Promise.all([dadosJogo, programa, roteiro]).then(function (prontos) {
+      var dados = prontos[0], compilado = prontos[1];
+      if (compilado instanceof Error) return frase('erro_comecar') + compilado.message;
+      if (typeof window.VimbaJogo !== 'function') return frase('erro_comecar') + frase('sem_programa');
+      return new Promise(function (feito) {
+        var Module = {
+          canvas: tela,
+          vimbaDados: dados,
+          vimbaTexto: null,   // the game's end message
+          vimbaErros: [],     // the program's error output
+          vimbaMensagem: function (t) { Module.vimbaTexto = t; },
+          print: function (t) { console.log(t); },
+          printErr: function (t) { Module.vimbaErros.push(t); console.warn(t); },
+          noInitialRun: true,
+          preRun: [preparaArquivos],
+          onRuntimeInitialized: function () { feito(Module); },
+          // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
+          // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
+          vimbaFora: function (saiu) {
+            fora = !!saiu;
+            if (fora) {
+              pausado = true;
+              larga();
+              if (audio && audio.state === 'running') audio.suspend().catch(function () {});
+              if (guardaRecorde && Module.vimbaPastaPronta && !Module.vimbaAssiste) {
+                guardaPasta(Module, dados, function (erro) { if (erro) recusado(); });
+              }
+            } else {
+              if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
+              vela();
+            }
+          },
+          onExit: function (status) {
+            Module.vimbaStatus = status;
+            setTimeout(function () {
+              termina(Module, Module.vimbaTexto !== null ? Module.vimbaTexto : Module.vimbaErros.join('\n'));
+            }, 0);
+          },
+          // Before its run (while made ready) it is only marked: that run then ends with the reason.
+          onAbort: function (motivo) {
+            Module.vimbaFalha = frase('erro_parou') + motivo;
+            feito(Module);
+            setTimeout(function () {
+              termina(Module, Module.vimbaTexto !== null ? Module.vimbaTexto : Module.vimbaFalha);
+            }, 0);
+          }
+        };
+        Module.instantiateWasm = function (importacoes, recebe) {
+          WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
+            recebe(instancia, compilado);
+          }, function (e) {
+            feito(frase('erro_comecar') + e.message);
+          });
+          return {};
+        };
+        try {
+          window.VimbaJogo(Module);
+        } catch (e) {
+          feito(frase('erro_comecar') + e.message);
+        }
+      });
+    });
+  }
+
+  // The next run's program, made while the start or end screen waits (null: none yet).
+  var proximo = null;
+  function preparaProximo() {
+    if (!proximo) proximo = fazJogo();
+  }
+  preparaProximo();   // the first run's, while the start screen waits
+
+  // One run of the game: the instance made ready for it, started with the page's language and
+  // audio once the record is read. With ver ({ nome, bytes }), a kept run watched instead (the
+  // game's --assiste): the file is put beside the record (bytes null: it is there already, the
+  // record's run) and nothing is stored afterwards.
   function joga(ver) {
     inicio.hidden = true;
     fim.hidden = true;
@@ -355,75 +460,32 @@
     corpo.dataset.estado = 'jogando';
     pausado = false;
     tela.focus();
-    var textoFinal = null, erros = [];
-    Promise.all([dadosJogo, programa, roteiro]).then(function (prontos) {
-      var dados = prontos[0], compilado = prontos[1];
-      // Without the program the run ends before it begins, with the reason.
-      if (compilado instanceof Error) {
+    preparaProximo();
+    var pronto = proximo;
+    proximo = null;
+    pronto.then(function (Module) {
+      // Without a program the run ends before it begins, with the reason.
+      if (typeof Module === 'string' || Module.vimbaFalha) {
         var semPrograma = {};
         jogo = semPrograma;
-        termina(semPrograma, frase('erro_comecar') + compilado.message);
+        termina(semPrograma, typeof Module === 'string' ? Module : Module.vimbaFalha);
         return;
       }
-      var Module = {
-        canvas: tela,
-        vimbaAudio: audio,
-        vimbaIdioma: window.vimbaIdioma,   // the page's language is the game's
-        vimbaMensagem: function (t) { textoFinal = t; },
-        print: function (t) { console.log(t); },
-        printErr: function (t) { erros.push(t); console.warn(t); },
-        arguments: ver ? ['--assiste', ver.nome] : [],
-        vimbaAssiste: ver || null,
-        preRun: [function (M) { preparaArquivos(M, dados); }],
-        onRuntimeInitialized: function () {
-          Module.vimbaIniciado = true;
-          entregaPatches(Module);
-          vela();
-        },
-        // The page hidden or unfocused (1) or back (0), after the game has asked for its pause
-        // and stored its record: the record to IndexedDB, the sound and the wake lock follow.
-        vimbaFora: function (saiu) {
-          fora = !!saiu;
-          if (fora) {
-            pausado = true;
-            larga();
-            if (audio && audio.state === 'running') audio.suspend().catch(function () {});
-            if (guardaRecorde && Module.vimbaPastaPronta && !Module.vimbaAssiste) {
-              guardaPasta(Module, dados, function (erro) { if (erro) recusado(); });
-            }
-          } else {
-            if (audio && audio.state === 'suspended') audio.resume().catch(function () {});
-            vela();
-          }
-        },
-        onExit: function (status) {
-          var M = Module;
-          M.vimbaStatus = status;
-          setTimeout(function () { termina(M, textoFinal !== null ? textoFinal : erros.join('\n')); }, 0);
-        },
-        onAbort: function (motivo) {
-          var M = Module;
-          setTimeout(function () {
-            termina(M, textoFinal !== null ? textoFinal : frase('erro_parou') + motivo);
-          }, 0);
-        }
-      };
-      Module.instantiateWasm = function (importacoes, recebe) {
-        WebAssembly.instantiate(compilado, importacoes).then(function (instancia) {
-          recebe(instancia, compilado);
-        }, function (e) {
-          termina(Module, frase('erro_comecar') + e.message);
-        });
-        return {};
-      };
-      // The factory works on this same object: it is the running game's module.
+      Module.vimbaAudio = audio;
+      Module.vimbaIdioma = window.vimbaIdioma;   // the page's language is the game's
+      Module.vimbaAssiste = ver || null;
       jogo = Module;
-      try {
-        if (typeof window.VimbaJogo !== 'function') throw new Error(frase('sem_programa'));
-        window.VimbaJogo(Module);
-      } catch (e) {
-        termina(Module, frase('erro_comecar') + e.message);
-      }
+      abrePasta(Module, Module.vimbaDados, function () {
+        if (jogo !== Module) return;
+        Module.vimbaComecou = true;
+        entregaPatches(Module);
+        vela();
+        try {
+          Module.callMain(ver ? ['--assiste', ver.nome] : []);
+        } catch (e) {
+          if (!Module.vimbaFalha) termina(Module, frase('erro_comecar') + e.message);   // else onAbort's
+        }
+      });
     });
   }
 

@@ -1,7 +1,8 @@
 // The record file in the browser's storage (IndexedDB): a first run stores the length reached,
 // exactly as the Linux game writes vimba.hi; a reload reads the stored record at start-up (the
 // score line's "Tamanho maximo" and the end message show it); closing the tab right after the end
-// message loses no record; neither does closing the browser (a new one on the same profile).
+// message loses no record; a page left at its start screen while another stores the record
+// starts from the stored one; closing the browser loses nothing (a new one on the same profile).
 'use strict';
 const a = require('./apoio');
 
@@ -103,15 +104,35 @@ a.teste(async () => {
   let agora = await arquivo_recorde(pagina);
   if (agora !== terceira[1]) a.falha(`after the tab closed the stored record is ${JSON.stringify(agora)}, not ${terceira[1]}`);
 
-  // 4. The browser closed and started again on the same profile: still there.
+  console.log(`record ${terceira[1]} kept after closing the tab`);
+
+  // 4. Two pages: one waits at its start screen (its program made ready) while the record becomes
+  // 42 and the other reads it and ends a run below it, storing the record; the first's run then
+  // starts from the record as stored (the end message's 42) and stores no older one over it.
+  await arquivo_recorde(pagina, String(PLANTADO));
+  const outra = await a.nova_pagina(navegador, url);
+  m = await partida_curta(outra);
+  if (!FIM.exec(m) || +FIM.exec(m)[2] !== PLANTADO) a.falha(`the other page's message: ${JSON.stringify(m)}`);
+  // A tab behind another draws no frames and takes no click (the WebKit driver opens each page
+  // in a window of its own: nothing to bring forward there).
+  if (pagina.bringToFront) await pagina.bringToFront();
+  m = await partida_curta(pagina);
+  const esperou = FIM.exec(m);
+  if (!esperou || +esperou[2] !== PLANTADO) a.falha(`the waiting page's run did not start from the stored record ${PLANTADO}: ${JSON.stringify(m)}`);
+  agora = await arquivo_recorde(pagina);
+  if (agora !== String(PLANTADO)) a.falha(`after the waiting page's run the stored record is ${JSON.stringify(agora)}, not ${PLANTADO}`);
+  await outra.close();
+  console.log(`a page waiting at its start screen took the record ${PLANTADO} another page stored`);
+
+  // 5. The browser closed and started again on the same profile: still there.
   if (a.PERFIL_EFEMERO) {
-    console.log(`record ${terceira[1]} kept after closing the tab; the browser's restart not tried: ${a.PERFIL_EFEMERO}`);
+    console.log(`the browser's restart not tried: ${a.PERFIL_EFEMERO}`);
     return;
   }
   await a.fecha_navegador(navegador);
   ({ navegador } = await a.abre_navegador(perfil));
   pagina = await a.nova_pagina(navegador, url);
   agora = await arquivo_recorde(pagina);
-  if (agora !== terceira[1]) a.falha(`after the browser closed the stored record is ${JSON.stringify(agora)}, not ${terceira[1]}`);
-  console.log(`record ${terceira[1]} kept after closing the tab and the browser`);
+  if (agora !== String(PLANTADO)) a.falha(`after the browser closed the stored record is ${JSON.stringify(agora)}, not ${PLANTADO}`);
+  console.log(`record ${PLANTADO} kept after closing the browser`);
 });
