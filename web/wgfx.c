@@ -56,8 +56,8 @@ static uint32_t *imagem = NULL;            /* the same, as the canvas's RGBA byt
 static uint32_t cores[PAL_SIZE];           /* the palette as RGBA, little-endian words */
 static int largura, altura;                /* the screen's size, pixels */
 static int mudou = FALSE;                  /* screen or palette changed since last shown */
-static uint32_t liso_mostrado = 0;         /* the RGBA of the one-colour picture on the canvas
-                                              (0: the canvas shows something else) */
+static int so_lisos = TRUE;                /* this screen has shown one-colour pictures only */
+static uint32_t liso_mostrado = 0;         /* the RGBA of the one it showed last (0: none yet) */
 
 /* Puts the RGBA picture on the page's canvas (Module.canvas) and counts it in
  * window.vimbaQuadros, with the time since inicio (the conversion included) in
@@ -87,8 +87,7 @@ static uintptr_t web_linha_escrita(BITMAP *bmp, int linha)
 
 
 /* liso:
- *  Whether the screen is all colour 0, as a new screen and a cleared one are (the game's pictures
- *  have other colours from their first lines, so this stops early for them).
+ *  Whether the screen is all colour 0, as a new screen and a cleared one are.
  */
 static int liso(void)
 {
@@ -106,10 +105,11 @@ static int liso(void)
 
 
 /* _web_gfx_mostra:
- *  Converts the screen through the palette and puts it on the canvas, if anything changed. A
- *  one-colour picture already on the canvas is not put there again: the library's start-up
- *  sets the palette of a black screen three times, and each picture costs a slow phone some
- *  30 ms to put on the canvas and hand to the compositor.
+ *  Converts the screen through the palette and puts it on the canvas, if anything changed. Until
+ *  a screen shows its first real picture, a one-colour picture already on the canvas is not put
+ *  there again: the library's start-up sets the palette of a black screen three times, and each
+ *  picture costs a slow phone some 30 ms to put on the canvas and hand to the compositor. (The
+ *  frames after that are not looked at: nothing is added to them.)
  */
 void _web_gfx_mostra(void)
 {
@@ -120,13 +120,14 @@ void _web_gfx_mostra(void)
       return;
    mudou = FALSE;
    inicio = emscripten_get_now();
-   if (liso()) {
-      if (liso_mostrado == cores[0])
+   if (so_lisos) {
+      if (!liso())
+         so_lisos = FALSE;
+      else if (liso_mostrado == cores[0])
          return;
-      liso_mostrado = cores[0];
+      else
+         liso_mostrado = cores[0];
    }
-   else
-      liso_mostrado = 0;
    n = largura * altura;
    for (i = 0; i < n; i++)
       imagem[i] = cores[pixels[i]];
@@ -163,6 +164,7 @@ static BITMAP *web_gfx_init(int w, int h, int v_w, int v_h, int color_depth)
       cores[i] = 0xFF000000;
    largura = w;
    altura = h;
+   so_lisos = TRUE;
    liso_mostrado = 0;
 
    b = _make_bitmap(w, h, (uintptr_t)pixels, &gfx_web, 8, w);
