@@ -30,7 +30,7 @@ function(vimba_web_final)
     -sMODULARIZE=1 -sEXPORT_NAME=VimbaJogo -sENVIRONMENT=web
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
-    -sINCOMING_MODULE_JS_API=['canvas','print','printErr','preRun','postRun','onExit','onAbort','noInitialRun','locateFile','instantiateWasm','onRuntimeInitialized','vimbaMensagem','vimbaAudio','vimbaFora','vimbaIdioma']
+    -sINCOMING_MODULE_JS_API=['canvas','print','printErr','preRun','postRun','onExit','onAbort','noInitialRun','locateFile','instantiateWasm','onRuntimeInitialized','vimbaMensagem','vimbaAudio','vimbaFora','vimbaIdioma','vimbaPausa','vimbaResultado']
   )
   if(VIMBA_TESTS)
     include(${CMAKE_SOURCE_DIR}/tests/web/web.cmake OPTIONAL)

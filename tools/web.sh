@@ -95,14 +95,20 @@ passo cmake --build "$saida" -j2
 # static web server.
 rm -rf "$site"
 mkdir -p "$site"
-cp "$raiz/web/index.html" "$raiz/web/textos.js" "$raiz/web/pagina.js" "$raiz/web/som.js" "$raiz/web/estilo.css" \
+cp "$raiz/web/index.html" "$raiz/web/textos.js" "$raiz/web/som.js" "$raiz/web/estilo.css" \
   "$raiz/web/manifest.webmanifest" "$raiz/web/manifest-en.webmanifest" "$raiz/web/som-ligado.svg" "$raiz/web/som-desligado.svg" \
   "$raiz/src/icone32.png" "$raiz/src/icone192.png" "$raiz/src/icone512.png" "$saida/vimba.js" "$saida/vimba.wasm" \
   "$raiz/data/vimba.dat" "$nativo/patches.dat" "$site/"
 cp "$raiz/LICENSE" "$site/LICENSE.txt"
+# The page's script, one module per concern (web/pagina/), joined into the one pagina.js the page
+# loads, so a phone makes no more requests; in this order, each module using only those before it
+# as it loads.
+modulos=(link armazem audio tela teclas vigilia carga musica partilha partida toque copia)
+for m in "${modulos[@]}"; do cat "$raiz/web/pagina/$m.js"; echo; done > "$site/pagina.js"
+[ "$(ls "$raiz/web/pagina" | wc -l)" = "${#modulos[@]}" ] || { echo "web.sh: web/pagina/ holds a module not in the list" >&2; exit 1; }
 # The scripts the first frame waits for, minified: a slow phone's link carries them as they are.
 passo node "$raiz/web/minifica.js" "$site/textos.js" "$site/pagina.js" "$site/som.js" "$site/vimba.js"
-# What the first frame waits for, precompressed (web/pagina.js inflates it), so that
+# What the first frame waits for, precompressed (web/pagina/carga.js inflates it), so that
 # any host sends it small; -n: no name or time inside, so the same bytes make the same file.
 gzip -9 -n "$site/vimba.wasm" "$site/vimba.dat"
 # In a fixed order, stamped with the last commit's time (tools/epoca.sh) in UTC and without the

@@ -36,7 +36,11 @@
       copiado: 'Link copiado.',
       copie: 'Copie o link abaixo.',
       partilhado: 'Partida compartilhada.',
-      partilha_texto: 'Minha partida de Space Vimba chegou ao tamanho %d.'
+      partilha_texto: 'Minha partida de Space Vimba chegou ao tamanho %d.',
+      partilha_texto_sem: 'Uma partida de Space Vimba.',
+      salvar: 'Salvar a partida',
+      longa_demais: 'Esta partida \u00e9 longa demais para um link: salve-a como arquivo, que o jogo no ' +
+        'computador mostra (space-vimba --assiste).'
     },
     en: {
       lang: 'en',
@@ -68,7 +72,11 @@
       copiado: 'Link copied.',
       copie: 'Copy the link below.',
       partilhado: 'Run shared.',
-      partilha_texto: 'My Space Vimba run reached length %d.'
+      partilha_texto: 'My Space Vimba run reached length %d.',
+      partilha_texto_sem: 'A Space Vimba run.',
+      salvar: 'Save the run',
+      longa_demais: 'This run is too long for a link: save it as a file, which the game on a computer ' +
+        'plays (space-vimba --assiste).'
     }
   };
 
