@@ -26,6 +26,8 @@
 //   segura_ate_fim(pagina, tecla)   holds a key, repeating as a browser does, until the run ends
 //   guardado(pagina, nome)          the bytes of the file nome (vimba.hi, ultima.vimba) in the page's
 //                                   storage (Emscripten's IDBFS store FILE_DATA), numbers; or null
+//   guarda(pagina, nome, conteudo)  puts a file into the page's storage as another page of the game
+//                                   would leave it (conteudo: a string or bytes), or removes it (null)
 //   copia_site(nome)                a copy of the site folder in a scratch folder, to damage
 //   dados_site()                    the site's vimba.dat (shipped gzipped) inflated in a scratch file
 //   cores([dados])                  { segmento, portal, estrela }: Sets of the colours only they show
@@ -295,6 +297,28 @@ async function guardado(pagina, nome) {
   }, nome);
 }
 
+async function guarda(pagina, nome, conteudo) {
+  const bytes = conteudo === null ? null : Array.from(typeof conteudo === 'string' ? Buffer.from(conteudo) : conteudo);
+  const feito = await pagina.evaluate(async (nome, bytes) => {
+    const pedido = (p) => new Promise((ok, erro) => { p.onsuccess = () => ok(p.result); p.onerror = () => erro(p.error); });
+    if (!(await indexedDB.databases()).some((d) => d.name === '/jogo')) return 'no database /jogo';
+    const banco = await pedido(indexedDB.open('/jogo'));
+    try {
+      const transacao = banco.transaction('FILE_DATA', 'readwrite');
+      const gravada = new Promise((ok, erro) => { transacao.oncomplete = ok; transacao.onabort = () => erro(transacao.error); });
+      const loja = transacao.objectStore('FILE_DATA');
+      // The shape Emscripten's file system stores a file in: a regular file, rw for all.
+      if (bytes === null) loja.delete('/jogo/' + nome);
+      else loja.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes) }, '/jogo/' + nome);
+      await gravada;   // on disk only once the transaction has completed
+      return 'ok';
+    } finally {
+      banco.close();
+    }
+  }, nome, bytes);
+  if (feito !== 'ok') falha(`could not store ${nome}: ${feito}`);
+}
+
 // Waits up to 30 s for a picture of the canvas with the whole arena (confere_tela); fails naming
 // when, with the last check's output.
 async function espera_arena(pagina, pasta, quando) {
@@ -414,7 +438,7 @@ module.exports = {
   cores, celulas, cobra,
   SITE, CONFERE, TELA_WEB, falha, teste, pasta_temporaria, serve, para_servidores, abre_navegador, fecha_navegador,
   MOTOR: motores.MOTOR, PERFIL_EFEMERO: motores.PERFIL_EFEMERO, pula,
-  nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, toque, ate, espera, guardado, copia_site,
+  nova_pagina, espera_estado, comeca, quadro, grava_bmp, roda, confere_tela, segura, segura_ate_fim, toque, ate, espera, guardado, guarda, copia_site,
   trabalhador_ativo, espera_arena,
   dados_site,
   registro,

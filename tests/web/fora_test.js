@@ -1,8 +1,9 @@
 // The page away: another tab brought to the front hides the game's page, which pauses the run
 // (the game's own pause: back on the page the snake stays in its cells until an arrow), stops the
 // sound until the page is back, and has the record reached so far in IndexedDB at once (a first
-// run in a fresh profile: the snake's length, with no run ended). Chromium only (the hidden page
-// comes from a second tab in front).
+// run in a fresh profile: the snake's length, with no run ended); the screen's wake lock follows
+// (let go while hidden and while the game stays paused). Chromium only (the hidden page comes from
+// a second tab in front).
 'use strict';
 const a = require('./apoio');
 
@@ -16,8 +17,27 @@ a.teste(async () => {
   const c = a.cores();
   const url = await a.serve(a.SITE);
   const { navegador } = await a.abre_navegador();
-  const pagina = await a.nova_pagina(navegador, url);
+  const pagina = await a.nova_pagina(navegador);
+  // A stand-in screen wake lock that keeps what the page asks of it: held while a run is played,
+  // let go while the page is hidden and while the run stays paused.
+  await pagina.evaluateOnNewDocument(() => {
+    window.vigilia = { pedidos: 0, acesa: false };
+    Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: { request: () => {
+      window.vigilia.pedidos++;
+      window.vigilia.acesa = true;
+      const trava = new EventTarget();
+      trava.release = () => {
+        if (window.vigilia.acesa) { window.vigilia.acesa = false; trava.dispatchEvent(new Event('release')); }
+        return Promise.resolve();
+      };
+      return Promise.resolve(trava);
+    } } });
+  });
+  await pagina.goto(url, { waitUntil: 'load' });
   await a.comeca(pagina);
+  const vigilia = () => pagina.evaluate(() => window.vigilia);
+  // The game tells the page of its pause (Module.vimbaPausa) when its build has that call.
+  const jogoAvisaPausa = await pagina.evaluate(async () => (await (await fetch('vimba.js')).text()).includes('vimbaPausa'));
   const som = () => pagina.evaluate(() => (window.vimbaSom ? window.vimbaSom.amostras : 0));
   const cobra = async () => a.cobra(await a.quadro(pagina), c);
   const iguais = (p, s) => JSON.stringify(p) === JSON.stringify(s);
@@ -32,6 +52,7 @@ a.teste(async () => {
   }
   if (!visto) a.falha('the snake was never seen whole and moving');
   if (await recorde_guardado(pagina) !== null) a.falha('a record stored before the page was ever hidden');
+  if (!(await vigilia()).acesa) a.falha('no screen wake lock held while the run is played');
   const s0 = await som();
 
   // Another tab in front: the page is hidden.
@@ -44,6 +65,7 @@ a.teste(async () => {
   }
   if (texto === null || !/^\d+$/.test(texto) || +texto < 5) a.falha(`the record so far is not in IndexedDB: ${JSON.stringify(texto)}`);
   console.log(`hidden: the record so far stored (${texto})`);
+  if ((await vigilia()).acesa) a.falha('the screen wake lock still held while the page is hidden');
   // The sound stopped: the count of frames mixed seen standing over 300 ms within 5 s, and
   // still standing 600 ms later.
   const s1 = await a.ate(async () => {
@@ -73,6 +95,8 @@ a.teste(async () => {
   if (!parada) {
     a.falha(`the run did not pause: the snake at ${visto_por_ultimo[0].join(' ')}, then ${visto_por_ultimo[1].join(' ')}`);
   }
+  const v = await vigilia();
+  if (v.acesa) a.falha(`back on the page with the run paused, the screen wake lock was asked for again (${v.pedidos} requests)`);
   // The sound back: frames mixed again within 5 s.
   const s3 = await som();
   if (!(await a.ate(async () => { await a.espera(100); return (await som()) > s3; }, 5))) {
@@ -87,4 +111,7 @@ a.teste(async () => {
     return !iguais(m1, await cobra());
   });
   if (!anda) a.falha('P did not resume the run');
+  if (jogoAvisaPausa && !await a.ate(async () => (await vigilia()).acesa, 5)) a.falha('the run resumed, and no screen wake lock held');
+  console.log(`the screen wake lock: ${(await vigilia()).pedidos} requests; ` +
+    (jogoAvisaPausa ? 'held again once the run resumed' : 'this build of the game does not tell the page of its pause'));
 });

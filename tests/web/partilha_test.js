@@ -1,9 +1,10 @@
 // Runs watched again and shared in the page. A run recorded on Linux (the golden fechar.vimba),
 // carried by a link made as the page makes them, plays to the end the desktop's check reports; a
 // link the game refuses (another vimba.dat, another format version) and a damaged one (cut short,
-// a character changed, not a replay, not base64) each give a clear line and a playable game. The
-// page's own run, shared: the link carries exactly the replay the page kept, and plays to the run's
-// end; the record's run is watchable after a reload. In Chromium also: the clipboard holds the
+// a character changed, not a replay, not base64, a deflate bomb) each give a clear line and a
+// playable game. The page's own run, shared: the link carries exactly the replay the page kept, and
+// plays to the run's end; the record's run is watchable after a reload; a run too long for a link
+// is offered as a file. In Chromium also: the clipboard holds the
 // link; the record's run and a link play offline once the service worker holds the build; on a
 // touch phone (emulated) the share control hands the link to the share sheet (a stand-in for
 // navigator.share).
@@ -76,6 +77,25 @@ async function joga_arena(pagina, pasta, quando) {
   await a.espera_arena(pagina, pasta, quando);
 }
 
+// A golden run made as long as `m` checkpoints make it (128 frames each): its frames and its
+// checkpoints (random digests, which compress no smaller) replaced; its events and ticks kept,
+// all within its first frames. A file the game reads and shows (watching checks no digest).
+function corrida_longa(golden, m) {
+  let o = 10;
+  o += 1 + golden[o];          // the generator's name
+  o += 8 + 4 + 8;              // seed, record, vimba.dat's digest
+  o += 1 + golden[o];          // the game's version
+  const quadros = o;
+  o += 4 + 1 + 8;              // frames, end, digest
+  o += 4 + golden.readUInt32LE(o);   // the seconds
+  o += 4 + golden.readUInt32LE(o);   // the events
+  const cabeca = Buffer.from(golden.subarray(0, o));
+  cabeca.writeUInt32LE(128 * m, quadros);
+  const contagem = Buffer.alloc(4);
+  contagem.writeUInt32LE(m);
+  return Buffer.concat([cabeca, contagem, require('crypto').randomBytes(4 * m)]);
+}
+
 const iguais = (x, y, quando) => {
   if (JSON.stringify(x) !== JSON.stringify(y)) a.falha(`${quando}: reached ${JSON.stringify(x)}, expected ${JSON.stringify(y)}`);
 };
@@ -123,13 +143,19 @@ a.teste(async () => {
     ['a character changed', codigo.slice(0, meio) + (codigo[meio] === 'A' ? 'B' : 'A') + codigo.slice(meio + 1)],
     ['not a replay', zlib.gzipSync(Buffer.from('<b>not a run</b>')).toString('base64url')],
     ['not base64', '%3Cscript%3E'],
+    // 48 MiB of a replay's magic and zeros in a link of the largest size the page takes: inflated
+    // no further than the largest replay the game reads.
+    ['a deflate bomb', zlib.gzipSync(Buffer.concat([golden.subarray(0, 8), Buffer.alloc(48 << 20)]), { level: 9 }).toString('base64url')],
   ];
   for (const [i, [caso, marca]] of danificados.entries()) {
+    if (marca.length > 65536) a.falha(`${caso}: a link of ${marca.length} characters, more than the page takes`);
+    const antes = Date.now();
     await vai(pagina, `${url}#r=${marca}`);
     await a.espera_estado(pagina, 'inicio', 30);
     const aviso = await a.ate(async () => (await visivel(pagina, '#aviso-link'))
       && pagina.$eval('#aviso-link', (e) => ({ texto: e.textContent, filhos: e.children.length })), 10);
     if (!aviso || !aviso.texto || aviso.filhos) a.falha(`${caso}: no clear line on the page (${JSON.stringify(aviso)})`);
+    if (caso === 'a deflate bomb') console.log(`a deflate bomb of ${marca.length} characters refused ${Date.now() - antes} ms after the address was opened`);
     if (await texto_de(pagina, '#inicio .teclas') !== 'jogar_teclas') a.falha(`${caso}: the start screen offers a run to watch`);
     if (i === 0) {
       await pagina.click('#inicio');
@@ -179,6 +205,39 @@ a.teste(async () => {
   await a.espera_estado(propria, 'inicio', 30);
   if (!await a.ate(() => visivel(propria, '#ver-recorde'), 10)) a.falha('after a reload the page offers no record\'s run');
   iguais(await assiste(propria, '#ver-recorde', 'the record\'s run'), vista, 'the record\'s run');
+
+  // A run too long for a link (a record's run of 1,792,000 frames, its checkpoints alone 56 kB of
+  // digests), watched and stopped with Esc: offered as a file instead, saying why, in the link's
+  // place; the file saved is the run's bytes.
+  const longa = corrida_longa(golden, 14000);
+  const doRecorde = await a.guardado(propria, 'recorde.vimba');
+  await a.guarda(propria, 'recorde.vimba', longa);
+  await propria.reload();
+  await a.espera_estado(propria, 'inicio', 30);
+  if (!await a.ate(() => visivel(propria, '#ver-recorde'), 10)) a.falha('no record\'s run offered for the long run');
+  await propria.click('#ver-recorde');
+  await a.espera_estado(propria, 'jogando', 30);
+  await a.segura_ate_fim(propria, 'Escape');
+  if (await visivel(propria, '#partilhar')) a.falha('a run too long for a link offered a link');
+  if (!await visivel(propria, '#salvar')) a.falha('a run too long for a link was not offered as a file');
+  if (await texto_de(propria, '#partilha-aviso') !== 'longa_demais' || !await propria.$eval('#partilha-aviso', (e) => e.textContent)) {
+    a.falha('no line saying why the run is offered as a file');
+  }
+  await propria.evaluate(() => {
+    // The download as the page starts it, caught before the browser saves it anywhere: the Blob
+    // behind each object URL (the page's own policy lets no script read a blob: URL back).
+    const blobs = {};
+    const cria = URL.createObjectURL;
+    URL.createObjectURL = (b) => { const u = cria.call(URL, b); blobs[u] = b; return u; };
+    HTMLAnchorElement.prototype.click = function () { window.baixado = { blob: blobs[this.href], nome: this.download }; };
+  });
+  await propria.click('#salvar');
+  const baixado = await a.ate(() => propria.evaluate(async () => window.baixado && window.baixado.blob
+    && { nome: window.baixado.nome, bytes: Array.from(new Uint8Array(await window.baixado.blob.arrayBuffer())) }), 10);
+  if (!baixado || !/\.vimba$/.test(baixado.nome)) a.falha(`the save control started no .vimba download: ${JSON.stringify(baixado && baixado.nome)}`);
+  if (!Buffer.from(baixado.bytes).equals(longa)) a.falha(`the file saved (${baixado.bytes.length} bytes) is not the run (${longa.length})`);
+  console.log(`a run of ${longa.length} bytes, too long for a link, offered as ${baixado.nome}`);
+  await a.guarda(propria, 'recorde.vimba', doRecorde);   // the page's own record's run back
 
   if (CHROMIUM) {
     // Offline: the record's run and a link, from the service worker's copy alone.

@@ -2,13 +2,18 @@
 // exactly as the Linux game writes vimba.hi; a reload reads the stored record at start-up (the
 // score line's "Tamanho maximo" and the end message show it); closing the tab right after the end
 // message loses no record; a page left at its start screen while another stores the record
-// starts from the stored one; closing the browser loses nothing (a new one on the same profile).
+// starts from the stored one; two pages' runs merge their files into the storage, neither
+// lowering the record nor removing the record's run the other stored; closing the browser loses
+// nothing (a new one on the same profile).
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const a = require('./apoio');
 
 const RECORDE = /^Voce quebrou um novo recorde !! {2}\n\n O tamanho maximo agora e' {2}(\d+)\. {3}$/;
 const FIM = /^Seu recorde nessa partida foi {2}(\d+)\. {2}\n\n {4}O tamanho maximo e' {2}(\d+)\. {3}$/;
 const PLANTADO = 42;   // a record no short run reaches
+const OUTRA = 50;      // a greater one, as another page would store it
 
 // The record file as the page's storage holds it: the bytes of the one entry named vimba.hi in
 // Emscripten's IDBFS databases (store FILE_DATA); with `novo`, those bytes are replaced first.
@@ -124,7 +129,40 @@ a.teste(async () => {
   await outra.close();
   console.log(`a page waiting at its start screen took the record ${PLANTADO} another page stored`);
 
-  // 5. The browser closed and started again on the same profile: still there.
+  // 5. Two pages writing back over each other's: neither lowers the record nor deletes what the
+  // other stored. A record of 42 is stored with no record's run; page A starts a run (its copy of
+  // the storage: 42, nothing else); page B plays a short run and stores its last run; then a
+  // record of 50 and its run arrive in the storage, as a third page that broke the record leaves
+  // them. A's run then ends below all of them: the record stays 50 with its run, and the last run
+  // stored is A's, the newest.
+  await a.guarda(pagina, 'vimba.hi', String(PLANTADO));
+  await a.guarda(pagina, 'recorde.vimba', null);
+  await pagina.reload({ waitUntil: 'load' });
+  await a.comeca(pagina);
+  const b = await a.nova_pagina(navegador, url);
+  m = await partida_curta(b);
+  if (!FIM.exec(m) || +FIM.exec(m)[2] !== PLANTADO) a.falha(`page B's message: ${JSON.stringify(m)}`);
+  const ultimaB = await a.guardado(b, 'ultima.vimba');
+  if (!ultimaB) a.falha('page B stored no ultima.vimba');
+  const golden = fs.readFileSync(path.join(process.env.VIMBA_FONTE || '.', 'tests', 'replays', 'fechar.vimba'));
+  await a.guarda(b, 'vimba.hi', String(OUTRA));
+  await a.guarda(b, 'recorde.vimba', golden);
+  await b.close();
+  if (pagina.bringToFront) await pagina.bringToFront();
+  await a.segura_ate_fim(pagina, 'Escape');
+  m = await mensagem_final(pagina);
+  if (!FIM.exec(m) || +FIM.exec(m)[2] !== PLANTADO) a.falha(`page A's message: ${JSON.stringify(m)}`);
+  agora = await arquivo_recorde(pagina);
+  if (agora !== String(OUTRA)) a.falha(`page A's run, begun under a record of ${PLANTADO}, left ${JSON.stringify(agora)} stored, not ${OUTRA}`);
+  const recordeGuardado = await a.guardado(pagina, 'recorde.vimba');
+  if (!recordeGuardado || !Buffer.from(recordeGuardado).equals(golden)) {
+    a.falha(`page A's run replaced or removed the stored record's run (${recordeGuardado && recordeGuardado.length} bytes)`);
+  }
+  const ultimaA = await a.guardado(pagina, 'ultima.vimba');
+  if (!ultimaA || Buffer.from(ultimaA).equals(Buffer.from(ultimaB))) a.falha('the last run stored is not page A\'s, the newest');
+  console.log(`two pages: the record ${OUTRA} and its run kept, the last run page A's`);
+
+  // 6. The browser closed and started again on the same profile: still there.
   if (a.PERFIL_EFEMERO) {
     console.log(`the browser's restart not tried: ${a.PERFIL_EFEMERO}`);
     return;
@@ -133,6 +171,6 @@ a.teste(async () => {
   ({ navegador } = await a.abre_navegador(perfil));
   pagina = await a.nova_pagina(navegador, url);
   agora = await arquivo_recorde(pagina);
-  if (agora !== String(PLANTADO)) a.falha(`after the browser closed the stored record is ${JSON.stringify(agora)}, not ${PLANTADO}`);
-  console.log(`record ${PLANTADO} kept after closing the browser`);
+  if (agora !== String(OUTRA)) a.falha(`after the browser closed the stored record is ${JSON.stringify(agora)}, not ${OUTRA}`);
+  console.log(`record ${OUTRA} kept after closing the browser`);
 });
