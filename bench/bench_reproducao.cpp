@@ -33,35 +33,23 @@ int confere(const char *nome, int vezes) {
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) return 1;
     set_color_depth(8);
-    vimba::arquivo = load_datafile("vimba.dat");
+    vimba::arquivo = load_datafile(vimba::NOME_DADOS);
     if (vimba::arquivo == nullptr) {
         std::fprintf(stderr, "bench_reproducao: no vimba.dat here\n");
         return 1;
     }
+    const uint64_t dados = vimba::digesto_arquivo(vimba::NOME_DADOS);
     std::vector<double> ms;
     uint32_t quadros = 0;
     for (int i = 0; i < vezes; i++) {
         const auto t0 = std::chrono::steady_clock::now();
-        vimba::Partida p;
-        char erro[256];
-        if (!vimba::le_partida(b.data(), b.size(), p, erro, sizeof erro)) {
-            std::fprintf(stderr, "bench_reproducao: %s\n", erro);
-            return 1;
-        }
-        for (vimba::segmento *s = vimba::inicio; s != nullptr;) {  // the last check's snake
-            vimba::segmento *seguinte = s->proximo;
-            delete s;
-            s = seguinte;
-        }
-        vimba::inicio = vimba::ultimo = nullptr;
-        vimba::comeca_reproducao(p);
-        vimba::joga_reproducao(p);
+        const vimba::Conferencia r = vimba::confere_partida(b.data(), b.size(), dados);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        if (vimba::divergencia != 0) {
-            std::fprintf(stderr, "bench_reproducao: the run leaves its file at frame %u\n", vimba::divergencia);
+        if (r.veredito != vimba::Veredito::IGUAL) {
+            std::fprintf(stderr, "bench_reproducao: the run does not check (%s, frame %u)\n", r.motivo.c_str(), r.divergencia);
             return 1;
         }
-        quadros = p.quadros;
+        quadros = r.quadros;
     }
     std::sort(ms.begin(), ms.end());
     std::printf("quadros %u ms %.3f\n", quadros, ms[ms.size() / 2]);
@@ -72,12 +60,11 @@ int hora(double segundos) {
     if (allegro_init() != 0) return 1;
     install_keyboard();
     set_color_depth(8);
-    vimba::arquivo = load_datafile("vimba.dat");
+    vimba::arquivo = load_datafile(vimba::NOME_DADOS);
     if (vimba::arquivo == nullptr) return 1;
     vimba::semeia_partida(2026);
-    vimba::novo_jogo();
-    vimba::espera_curta();
-    vimba::zera_tempo();
+    vimba::desenhando = false;
+    vimba::inicializa_jogo();
     static const int SETAS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
     const int quadros = static_cast<int>(segundos * 1000 / MS_QUADRO);
     double tique = 0;
@@ -91,10 +78,7 @@ int hora(double segundos) {
         const int na_pausa = q % QUADROS_PAUSA;
         key[KEY_P] = na_pausa == QUADROS_PAUSA - QUADROS_EM_PAUSA || na_pausa == 0;
         vimba::milesimos.store(vimba::milesimos.load() + static_cast<int>(MS_QUADRO));
-        vimba::comeca_quadro();
-        vimba::regras_do_quadro();
-        vimba::espera_curta();
-        vimba::fim_do_quadro();
+        vimba::jogar();
     }
     vimba::gravada.quadros = vimba::quadro_atual;
     vimba::gravada.digesto_final = vimba::digesto_estado();

@@ -15,18 +15,13 @@ namespace vimba {
 
 int velocidade = 1;
 bool assistindo_parado = false;
-int comidas_vistas = 0;
-int segundos_vistos = 0;
-
-
-constexpr int STATUS_INUTIL = 3;         // the file (or vimba.dat) cannot be used, as for --confere
 
 #ifdef _WIN32
 // A replay opened from the file manager starts the game in the file's folder: the game then works
 // in its own folder (where vimba.dat lies) with the file's path made whole. Called before the
 // library starts, when vimba.dat is not in the working folder.
 static void vai_para_pasta_do_jogo(const char *&nome, std::vector<char> &caminho) {
-    if (std::FILE *f = std::fopen("vimba.dat", "rb")) {
+    if (std::FILE *f = std::fopen(NOME_DADOS, "rb")) {
         std::fclose(f);
         return;
     }
@@ -54,16 +49,6 @@ static int recusa(const char *formato, const char *nome, const char *motivo) {
     return STATUS_INUTIL;
 }
 
-// Seconds of the run up to a frame: the ticks the file has at or before it.
-static int segundos_ate(const Partida &p, uint32_t quadro) {
-    size_t pos = 0;
-    uint64_t v;
-    uint64_t em = 0;
-    int n = 0;
-    while (le_varint(p.segundos.data(), p.segundos.size(), pos, v) && (em += v) <= quadro) n++;
-    return n;
-}
-
 // Names the viewer's state in the window's title: playing, paused, or sped up.
 static void mostra_estado() {
     char titulo[64];
@@ -77,7 +62,7 @@ static void mostra_estado() {
 }
 
 // The viewer's keys, on new presses: P stops and resumes the showing, V goes 1x, 2x, 4x and back
-// to 1x. Called between two frames; true when the state changed.
+// to 1x. True when the state changed.
 static bool teclas_do_espectador() {
     static bool p_antes = false, v_antes = false;
     const bool p = key[KEY_P] != 0, v = key[KEY_V] != 0;
@@ -96,10 +81,29 @@ static bool teclas_do_espectador() {
     return mudou;
 }
 
+// True when the viewer (or the system) asked the showing to end: Esc, the close button, a signal.
+static bool fim_pedido() { return key[KEY_ESC] || sair.load(std::memory_order_relaxed) != 0; }
+
+// The viewer's turn between two frames: its keys; while stopped, the picture stays as it is and
+// only the keys are looked at (a frame drawn meanwhile would turn the portal and the segments and
+// put the showing out of step); the viewer's typing never reaches the run. False once the showing
+// is to end. Called by the loop before each frame of a kept run shown in the window.
+bool olha_espectador() {
+    teclas_do_espectador();
+    while (assistindo_parado && !fim_pedido()) {
+        rest(ESPERA_RAPIDA);
+        atualiza_controles(milesimos.load(std::memory_order_relaxed));
+        teclas_do_espectador();
+    }
+    clear_keybuf();
+    return !fim_pedido();
+}
+
 // Plays a kept run in the window as it was played (the same pictures frame by frame, music and
-// effects), until its last frame, Esc, the close button or a signal; then says what it reached.
-// The record, the replays and the settings are left as they are. Called by main for --assiste;
-// answers the exit status: 0, or 3 when the file or vimba.dat cannot be used.
+// effects), until its last frame, the first frame that leaves its file, Esc, the close button or a
+// signal; then says what it reached, and where it left its file if it did. The record, the
+// replays and the settings are left as they are. Called by main for --assiste; answers the exit
+// status: 0, 1 when the run left its file (as --confere), 3 when the file or vimba.dat cannot be used.
 int assiste_reproducao(const char *nome) {
 #ifdef _WIN32
     std::vector<char> caminho;
@@ -113,7 +117,7 @@ int assiste_reproducao(const char *nome) {
     std::vector<uint8_t>().swap(bytes);
 
     inicializa_allegro();
-    if (digesto_arquivo("vimba.dat") != p.dados) {
+    if (digesto_arquivo(NOME_DADOS) != p.dados) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         std::fprintf(stderr, "vimba: ");
         std::fprintf(stderr, texto(TX_ASSISTE_OUTROS_DADOS), nome);
@@ -125,25 +129,18 @@ int assiste_reproducao(const char *nome) {
     mostra_estado();
     if (!fim_pelo_sistema()) {
         inicializa_jogo();
-        bool acabou = p.quadros == 0;
-        while (!acabou) {
-            teclas_do_espectador();
-            // Stopped, the picture stays as it is and only the keys are looked at: a frame drawn
-            // meanwhile would turn the portal and the segments and put the showing out of step.
-            while (assistindo_parado && !key[KEY_ESC] && sair.load(std::memory_order_relaxed) == 0) {
-                rest(ESPERA_RAPIDA);
-                atualiza_controles(milesimos.load(std::memory_order_relaxed));
-                teclas_do_espectador();
+        if (p.quadros > 0)
+            while (jogar()) {
             }
-            if (key[KEY_ESC] || sair.load(std::memory_order_relaxed) != 0) break;
-            clear_keybuf();  // the viewer's typing never reaches the run
-            comidas_vistas += (jogar() & COMEU) != 0;
-            acabou = fim_do_quadro();
-        }
     }
-    segundos_vistos = segundos_ate(p, quadro_atual);
+    if (divergencia != 0) {
+        std::fprintf(stderr, "vimba: ");
+        std::fprintf(stderr, texto(TX_FIM_ASSISTE_DIFERE), divergencia, tamanho_execucao, alcance.comidas,
+                     alcance.segundos / 60, alcance.segundos % 60);
+        std::fputc('\n', stderr);
+    }
     finaliza();
-    return 0;
+    return divergencia != 0 ? STATUS_DIFERE : 0;
 }
 
 }  // namespace vimba

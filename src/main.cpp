@@ -16,9 +16,8 @@ static int roda(int argc, char *argv[]) {
     // A signal during start-up ends the game without a run.
     if (!vimba::fim_pelo_sistema()) {
         vimba::inicializa_jogo();
-        do {
-            vimba::jogar();
-        } while (!vimba::fim_do_quadro());
+        while (vimba::jogar()) {
+        }
     }
     vimba::finaliza();
     return 0;

@@ -40,7 +40,6 @@ FILE *rastro_imagens = nullptr;
 // The signal handler writes sair, so it must not hide a lock.
 static_assert(std::atomic<int>::is_always_lock_free, "sair is written by a signal handler");
 
-static const char NOME_DADOS[] = "vimba.dat";
 static const char VARIAVEL_IMAGENS[] = "VIMBA_IMAGENS";  // each frame's picture digest to this file
 
 // The score line.
@@ -50,7 +49,6 @@ constexpr int COR_TAMANHO = 35;      //   of "Tamanho atual"
 constexpr int COR_PONTOS = 45;       //   of "Pontos"
 constexpr int COR_TEMPO = 55;        //   of "Tempo"
 constexpr int COR_FUNDO_TEXTO = 0;   // opaque text background, as the old text mode drew it
-constexpr int MENOS_ESTRELAS = 25;   // each star layer has this many fewer than the one before
 
 // A coordinate this far out can show no part of any sprite; such draws are skipped, which also
 // keeps the transit trail's large values away from the library's fixed-point arithmetic.
@@ -262,10 +260,15 @@ void finaliza() {
     }
     recorde_guardado.store(1, std::memory_order_release);
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    avisa_pagina_fim(tamanho_execucao, maximo_pontos, alcance.comidas, alcance.segundos,
+                     modo == Modo::AO_VIVO && tamanho_execucao == maximo_pontos);
     if (!fim_pelo_sistema()) {
-        if (modo == Modo::REPRODUZ)
-            allegro_message(texto(TX_FIM_ASSISTE), tamanho_execucao, comidas_vistas, segundos_vistos / 60,
-                            segundos_vistos % 60);
+        if (modo == Modo::REPRODUZ && divergencia != 0)
+            allegro_message(texto(TX_FIM_ASSISTE_DIFERE), divergencia, tamanho_execucao, alcance.comidas,
+                            alcance.segundos / 60, alcance.segundos % 60);
+        else if (modo == Modo::REPRODUZ)
+            allegro_message(texto(TX_FIM_ASSISTE), tamanho_execucao, alcance.comidas, alcance.segundos / 60,
+                            alcance.segundos % 60);
         else if (tamanho_execucao == maximo_pontos)
             allegro_message(texto(TX_MSG_RECORDE), maximo_pontos);
         else
@@ -274,13 +277,14 @@ void finaliza() {
     allegro_exit();
 }
 
-// Scatters the white stars of both layers and rewinds their scroll; called by the new game. With
-// no layers (the check of a kept run) the same draws are taken and nothing is drawn.
+// Scatters the white stars of both layers, from the generator the new game split off for them,
+// and rewinds their scroll; called by the new game's first frame when it is drawn.
 void semeia_estrelas() {
+    uint64_t estado = semente_estrelas;
     for (int i = 0; i < 2; i++) {
         for (int n = 0; n < ESTRELAS - MENOS_ESTRELAS * i; n++) {
-            int sx = sorteia() % LARGURA_TELA;
-            int sy = sorteia() % ALTURA_TELA;
+            int sx = sorteia(estado) % LARGURA_TELA;
+            int sy = sorteia(estado) % ALTURA_TELA;
             if (fundo[i] != nullptr) putpixel(fundo[i], sx, sy, COR_ESTRELA);
         }
         y[i] = 0;
@@ -315,13 +319,12 @@ static void escreve_imagem() {
     std::fflush(rastro_imagens);
 }
 
-// Follows the zoom and full-screen keys, draws the whole frame into the back buffer, shows it
-// (scaled), waits 60 ms (5 ms while paused or in portal transit) and takes the keys pressed
-// meanwhile; called by jogar every frame and once by the new game.
-void atualiza() {
+// Draws the whole frame into the back buffer, shows it (scaled) and waits the time the loop
+// asks (60 ms, 5 ms while paused or in portal transit, less while a kept run is shown faster);
+// called by the loop every frame and once by the new game.
+void atualiza(int espera) {
     static int angulo1 = 10;
     static int angulo2 = 1;
-    confere_teclas_tela();  // a new screen size, between two frames
     BITMAP *muro = imagem(BMP_MURO);
     const int w = muro->w, h = muro->h;
 
@@ -366,10 +369,7 @@ void atualiza() {
     mostra_quadro();
     clear_bitmap(buffer);
 
-    const int espera = espera_curta() ? ESPERA_RAPIDA : ESPERA_JOGO;
-    const int visto = milesimos.load(std::memory_order_relaxed);  // the frame's last look at P
-    rest(espera / velocidade);
-    atualiza_controles(visto);  // the keys pressed during the wait, for the next frame's looks
+    rest(espera);
 }
 
 }  // namespace vimba

@@ -13,11 +13,13 @@ int tamanho_execucao = 0;
 int maximo_pontos = 0;
 std::atomic<int> tempo{0};
 std::atomic<int> milesimos{0};
-std::atomic<int> pausa_pedida{0};
+int pausa_pedida = 0;
 int pausado = NAO;
 int milesimos_troca = 0;
 int direcao = DIREITA;
 int direcao_anterior = ESQUERDA;
+Alcance alcance;
+uint64_t semente_estrelas = 0;
 
 // Plays one effect the way every rule does; called by the hazard, meal and portal rules.
 static void toca(int objeto) {
@@ -43,11 +45,24 @@ void aumenta_vimba(int n) {
     pontos++;
 }
 
-// A new game's rules: the snake at the entrance, the portal, the food and the stars, drawn from
-// the generator in that order; the replay seam rewound first. Called by inicializa_jogo and by
-// the check of a kept run.
+// Frees every node of the snake and leaves the list empty; called before a new game and at the
+// end of a check, so that a process checking run after run keeps no snake.
+void solta_vimba() {
+    for (segmento *s = inicio; s != nullptr;) {
+        segmento *seguinte = s->proximo;
+        delete s;
+        s = seguinte;
+    }
+    inicio = ultimo = nullptr;
+}
+
+// A new game's rules: the snake at the entrance, the portal and the food, drawn from the generator
+// in that order; then the star field's own generator is split off (the stars are the drawing's,
+// laid from it without touching the rules' draws, which skip as many as the field takes, as
+// they always have). The recording or the feed is rewound first. Called by inicializa_jogo.
 void novo_jogo() {
     comeca_partida();
+    solta_vimba();
     inicio = ultimo = new segmento{0, y_entrada(), nullptr};
     tamanho_vimba = 1;
     tamanho_execucao = 1;
@@ -56,17 +71,8 @@ void novo_jogo() {
     for (int i = 0; i < NUM_COMIDAS; i++) gera_comida(i);
     aumenta_vimba(CRESCIMENTO);
     pontos = 0;
-    semeia_estrelas();
-}
-
-// Sets up a new game and fades its first frame (frame 0) in; called once by main.
-void inicializa_jogo() {
-    novo_jogo();
-    atualiza();
-    set_palette(black_palette);
-    rest(100);
-    fade_in(static_cast<RGB *>(arquivo[PALETA].dat), 1);
-    zera_tempo();
+    semente_estrelas = estado_sorteio;
+    for (int i = 0; i < SORTEIOS_ESTRELAS; i++) sorteia();
 }
 
 // Starts the next life at the entrance, reusing the dead head as the new tail; called by jogar.
@@ -95,48 +101,42 @@ static bool na_propria_vimba() {
     return false;
 }
 
-// One frame's rules, unless paused: a step, a death, a portal transit, a meal. Answers what they
-// did (MORREU_NO_MURO, MORDEU, ATRAVESSOU, COMEU), 0 while paused. Called by jogar and the check.
-int regras_do_quadro() {
-    if (pause(PAUSA_JOGAR) == SIM) return 0;
+// The step: one frame's record (comando) applied to the world through the rules. The seconds it
+// carries are added to the life's clock; then, unless the pause's first look answers paused, a
+// step, a death, a portal transit and a meal; then the pause's second look, which chooses the
+// frame's wait. Counts what the frame reached and answers what the rules did (MORREU_NO_MURO,
+// MORDEU, ATRAVESSOU, COMEU; 0 while paused). Called by the loop for every frame after the new
+// game's, whatever the record's source.
+int passo() {
+    tempo.fetch_add(comando.segundos, std::memory_order_relaxed);
+    alcance.segundos += comando.segundos;
+    const int pausa_antes = pausado;
     int feito = 0;
-    movimenta(0);
-    if (suicidio() == SIM) {
-        feito |= na_propria_vimba() ? MORDEU : MORREU_NO_MURO;
-        recomeca_jogo();
+    if (pause(PAUSA_JOGAR) != SIM) {
+        movimenta(0);
+        if (suicidio() == SIM) {
+            feito |= na_propria_vimba() ? MORDEU : MORREU_NO_MURO;
+            recomeca_jogo();
+        }
+        if (entrou_portal() == SIM) {
+            feito |= ATRAVESSOU;
+            muda_posicao(-1);
+        }
+        if (verifica_colisao() == SIM) {
+            feito |= COMEU;
+            aumenta_vimba(CRESCIMENTO);
+        }
     }
-    if (entrou_portal() == SIM) {
-        feito |= ATRAVESSOU;
-        muda_posicao(-1);
-    }
-    if (verifica_colisao() == SIM) {
-        feito |= COMEU;
-        aumenta_vimba(CRESCIMENTO);
-    }
-    return feito;
-}
-
-// One frame: its seconds taken, the rules unless paused, then the drawing and the wait; answers
-// what the rules did (regras_do_quadro's bits). Called by main's loop and the showing of a kept run.
-int jogar() {
-    comeca_quadro();
-    const int feito = regras_do_quadro();
-    atualiza();
+    comando.curta = espera_curta();
+    alcance.muro += (feito & MORREU_NO_MURO) != 0;
+    alcance.mordidas += (feito & MORDEU) != 0;
+    alcance.portais += (feito & ATRAVESSOU) != 0;
+    alcance.comidas += (feito & COMEU) != 0;
+    alcance.pausas += pausa_antes == NAO && pausado == SIM;
     return feito;
 }
 
 // ---- Steering and movement ----------------------------------------------
-
-// The direction each arrow asks for, and the one it may not reverse; -1 for other keys.
-static int direcao_da_tecla(int scancode) {
-    switch (scancode) {
-        case KEY_LEFT: return ESQUERDA;
-        case KEY_RIGHT: return DIREITA;
-        case KEY_UP: return CIMA;
-        case KEY_DOWN: return BAIXO;
-        default: return -1;
-    }
-}
 
 // The direction that reverses the given one.
 static int oposta(int direcao) {
@@ -144,8 +144,10 @@ static int oposta(int direcao) {
     return opostas[direcao];
 }
 
-// With -1 resets the steering to "right"; otherwise judges the typed arrows (through the replay
-// seam) and moves one step. Called by the frame's rules (0) and recomeca_jogo (-1).
+// With -1 resets the steering to "right"; otherwise judges the record's arrows, oldest first,
+// while the steering is open (the head in the window, the tail out of the entrance), and moves
+// one step. The arrows it judged and the turns they made are noted in the record; those it could
+// not judge wait for the next frame. Called by the step (0) and recomeca_jogo (-1).
 void movimenta(int a) {
     if (a == -1) {
         direcao = DIREITA;
@@ -156,11 +158,12 @@ void movimenta(int a) {
     int antes_y = inicio->y;
     bool na_janela = antes_x >= 0 && antes_x <= LARGURA_TELA && antes_y >= 0 && antes_y <= ALTURA_TELA;
     if (na_janela && ultimo->x > 0) {
-        for (int seta; (seta = le_seta()) != 0;) {
-            int pedida = direcao_da_tecla(seta);
-            if (pedida < 0 || oposta(pedida) == direcao_anterior || pedida == direcao) continue;
+        Comando &c = comando;
+        for (; c.setas_tomadas < c.num_setas; c.setas_tomadas++) {
+            const int pedida = c.setas[c.setas_tomadas];
+            if (oposta(pedida) == direcao_anterior || pedida == direcao) continue;
             direcao = pedida;
-            nota_seta(pedida);
+            c.viradas[c.num_viradas++] = pedida;
         }
     }
     int passo = imagem(BMP_SEGMENTO)->w;
@@ -325,43 +328,56 @@ void muda_posicao(int a) {
 
 // ---- Pause --------------------------------------------------------------
 
-// Toggles the pause on P (200 ms apart, once the snake is in), keeps milesimos small and lets an
-// arrow resume; answers -1 while paused. A pending request of pede_pausa pauses a running game
-// once the snake is in and on the field (never in the entrance or in portal transit); it does not
-// touch the time of the last toggle, so P resumes at once. Whether the flag changed passes the
-// replay seam (kept live; in replay the file alone decides, and no key is looked at). Called by
-// the frame's rules (chamada PAUSA_JOGAR) and by atualiza's wait (PAUSA_ATUALIZA).
+// One look of the pause at the frame's record (chamada: PAUSA_JOGAR before the rules,
+// PAUSA_ATUALIZA before the wait); answers -1 while paused. From the devices: P toggles (200 ms
+// apart, once the snake is in), the millisecond counter is kept small, an arrow resumes, and the
+// player turning away pauses a running game once the snake is in and on the field (never in the
+// entrance or in portal transit) without touching the time of the last toggle, so P resumes at
+// once. From a kept run the file alone decides where the flag flips, each flip taken in the order
+// the frame meets it. A flip is noted in the record.
 int pause(int chamada) {
-    if (modo == Modo::REPRODUZ) {
-        if (troca_pausa_agora(chamada, false)) pausado = (pausado == SIM) ? NAO : SIM;
+    Comando &c = comando;
+    if (c.do_arquivo) {
+        const bool alcancavel = chamada == PAUSA_JOGAR ||
+                                ((!c.troca[PAUSA_JOGAR] || c.trocou[PAUSA_JOGAR]) && c.setas_tomadas == c.num_setas);
+        if (c.troca[chamada] && !c.trocou[chamada] && alcancavel) {
+            pausado = (pausado == SIM) ? NAO : SIM;
+            c.trocou[chamada] = true;
+        }
         return pausado;
     }
-    const int antes = pausado;
+    if (c.afastou) {
+        pausa_pedida = 1;
+        c.afastou = false;
+    }
     int pause = pausado;
-    constexpr auto solto = std::memory_order_relaxed;
-    if (pausa_pedida.load(solto) != 0) {
+    if (pausa_pedida != 0) {
         if (pause == SIM) {
-            pausa_pedida.store(0, solto);
+            pausa_pedida = 0;
         } else if (ultimo->x > 0 && inicio->x != MARCA_FORA && inicio->y != MARCA_FORA) {
             pause = SIM;
-            pausa_pedida.store(0, solto);
+            pausa_pedida = 0;
         }
     }
-    if (key[KEY_P] && ultimo->x > 0 && milesimos.load(solto) - milesimos_troca > GUARDA_PAUSA) {
+    if (c.p && ultimo->x > 0 && c.ms - milesimos_troca > GUARDA_PAUSA) {
         pause = (pause == SIM) ? NAO : SIM;
-        milesimos_troca = milesimos.load(solto);
+        milesimos_troca = c.ms;
     }
-    if (milesimos.load(solto) > VOLTA_MILESIMOS) {
-        milesimos.store(0, solto);
+    if (c.ms > VOLTA_MILESIMOS) {
+        milesimos.store(0, std::memory_order_relaxed);
+        c.ms = 0;
         milesimos_troca = 0;
     }
-    if (pause == SIM && (key[KEY_LEFT] || key[KEY_RIGHT] || key[KEY_UP] || key[KEY_DOWN])) pause = NAO;
-    if (troca_pausa_agora(chamada, pause != antes)) pausado = pause;
+    if (pause == SIM && c.seta) pause = NAO;
+    if (pause != pausado) {
+        pausado = pause;
+        c.trocou[chamada] = true;
+    }
     return pausado;
 }
 
-// The pause() call atualiza makes before its wait, skipped while the head is off the field (in
-// portal transit); true when the frame waits the short time. Called by atualiza and the check.
+// The pause's second look, skipped while the head is off the field (in portal transit); true when
+// the frame waits the short time, which the record keeps. Called by the step and the new game.
 bool espera_curta() {
     const bool fora = inicio->x == MARCA_FORA || inicio->y == MARCA_FORA;
     return fora || pause(PAUSA_ATUALIZA) == SIM;
@@ -371,14 +387,9 @@ bool espera_curta() {
 void zera_regras() {
     pausado = NAO;
     milesimos_troca = 0;
-    pausa_pedida.store(0, std::memory_order_relaxed);
+    pausa_pedida = 0;
     movimenta(-1);
 }
-
-// Asks for the game's own pause because the player turned away (the window lost the focus, the
-// page was hidden); pause() takes it at its next call. Safe on any thread: the platform calls it
-// from the library's display-switch callbacks and the browser's page events.
-void pede_pausa() { pausa_pedida.store(1, std::memory_order_relaxed); }
 
 // ---- Library callbacks --------------------------------------------------
 

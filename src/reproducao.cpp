@@ -1,5 +1,5 @@
-// Replay: the one seam every input of a frame passes, kept while a run is played or fed back from a
-// file, the state digest, the files ultima.vimba and recorde.vimba, and the check of --confere.
+// Replay: a frame's record built from the devices or from a kept run, the recorder that keeps a
+// live run's records, the state digest, the files ultima.vimba and recorde.vimba, and the check.
 #include "vimba.h"
 
 #include <cerrno>
@@ -14,32 +14,32 @@
 namespace vimba {
 
 Modo modo = Modo::AO_VIVO;
+Comando comando;
 bool gravando = false;
 std::atomic<int> segundos_pendentes{0};
 uint32_t quadro_atual = 0;
 Partida gravada;
 int fim_partida = FIM_EM_CURSO;
-uint32_t ultimo_tique = 0;
-uint32_t ultimo_evento = 0;
-size_t lido_segundos = 0;
-size_t lido_eventos = 0;
-int tipo_seguinte = -1;
-uint32_t quadro_seguinte = 0;
 uint32_t divergencia = 0;
 int motivo_divergencia = 0;
-FILE *rastro_quadros = nullptr;
+
+static std::atomic<int> afastamento{0};  // 1 once the player turned away, until a record takes it
+static uint32_t ultimo_tique = 0;        // frame of the last second tick written or read
+static uint32_t ultimo_evento = 0;       // frame of the last event written or read
+static size_t lido_segundos = 0;         // replay: bytes of gravada.segundos taken
+static size_t lido_eventos = 0;          // replay: bytes of gravada.eventos taken
+static int tipo_seguinte = -1;           // replay: kind of the next event; -1 when none is left
+static uint32_t quadro_seguinte = 0;     // replay: its frame
+static FILE *rastro_quadros = nullptr;   // VIMBA_QUADROS: each frame's state digest written here
 
 static const char NOME_ULTIMA[] = "ultima.vimba";     // the last run, beside the record
 static const char NOME_MELHOR[] = "recorde.vimba";    // the run that set the current record
-static const char NOME_DADOS_PARTIDA[] = "vimba.dat";  // the data file whose digest is kept
 static const char VARIAVEL_RASTRO[] = "VIMBA_QUADROS";          // each frame's digest to this file
 static const char VARIAVEL_SEM_GRAVACAO[] = "VIMBA_SEM_GRAVACAO";  // 1: the pace measured unrecorded
 
 // How a kept run ended, by FIM_*, in the check's report.
 static const Texto NOMES_FIM[] = {TX_FIM_EM_CURSO, TX_FIM_ESC, TX_FIM_FECHAR, TX_FIM_SINAL};
 
-constexpr int STATUS_DIFERE = 1;      // --confere: the run does not end as the file says
-constexpr int STATUS_INUTIL = 3;      // --confere: the file (or vimba.dat) cannot be used
 constexpr int RESERVA_SEGUNDOS = 4096;  // bytes kept ready for the ticks (over an hour of them)
 constexpr int RESERVA_EVENTOS = 16384;  // bytes kept ready for the events
 constexpr int RESERVA_MARCOS = 1024;    // checkpoints kept ready (over two hours of frames)
@@ -52,61 +52,7 @@ void semeia_partida(uint64_t semente) {
     semeia(semente);
 }
 
-// Rewinds the recording (live) or the feed (replay) to the new game's frame 0; called by
-// novo_jogo before its first draw. Live, the header takes the record as it is now (after
-// le_score) and the data file's digest.
-void comeca_partida() {
-    quadro_atual = 0;
-    ultimo_tique = ultimo_evento = 0;
-    divergencia = 0;
-    motivo_divergencia = 0;
-    if (modo == Modo::AO_VIVO) {
-        fim_partida = FIM_EM_CURSO;
-        const char *sem = std::getenv(VARIAVEL_SEM_GRAVACAO);
-        gravando = sem == nullptr || std::strcmp(sem, "1") != 0;
-        gravada.recorde = maximo_pontos;
-        gravada.versao = VIMBA_VERSAO;
-        gravada.dados = digesto_arquivo(NOME_DADOS_PARTIDA);
-        gravada.quadros = 0;
-        gravada.segundos.clear();
-        gravada.eventos.clear();
-        gravada.marcos.clear();
-        gravada.segundos.reserve(RESERVA_SEGUNDOS);
-        gravada.eventos.reserve(RESERVA_EVENTOS);
-        gravada.marcos.reserve(RESERVA_MARCOS);
-    } else {
-        lido_segundos = lido_eventos = 0;
-        tipo_seguinte = -1;
-        quadro_seguinte = 0;
-        size_t pos = 0;
-        uint64_t v;
-        if (le_varint(gravada.eventos.data(), gravada.eventos.size(), pos, v)) {
-            tipo_seguinte = static_cast<int>(v & 7);
-            quadro_seguinte = static_cast<uint32_t>(v >> 3);
-            lido_eventos = pos;
-        }
-    }
-    const char *rastro = std::getenv(VARIAVEL_RASTRO);
-    if (rastro_quadros == nullptr && rastro != nullptr && rastro[0] != '\0') rastro_quadros = std::fopen(rastro, "w");
-}
-
-// Puts the run in replay mode: the file's seed, starting record and inputs feed the frames from
-// the new game on, and pause() and the steering look at no key. Called by the check (and by a
-// window that shows a kept run), before novo_jogo.
-void comeca_reproducao(const Partida &p) {
-    modo = Modo::REPRODUZ;
-    gravando = false;
-    gravada = p;
-    semeia(p.semente);
-    maximo_pontos = p.recorde;
-    tamanho_execucao = 0;
-    zera_regras();
-    segundos_pendentes.store(0, std::memory_order_relaxed);
-}
-
-// ---- A frame's inputs ------------------------------------------------------
-
-// Takes the next event of the feed into tipo_seguinte and quadro_seguinte (-1 once none is left).
+// Takes the feed's next event into tipo_seguinte and quadro_seguinte (-1 once none is left).
 static void avanca_evento() {
     uint64_t v;
     if (!le_varint(gravada.eventos.data(), gravada.eventos.size(), lido_eventos, v)) {
@@ -117,9 +63,150 @@ static void avanca_evento() {
     quadro_seguinte += static_cast<uint32_t>(v >> 3);
 }
 
+// Rewinds the recording (live) or the feed (replay) to the new game's frame 0; called by
+// novo_jogo before its first draw. Live, the header takes the record as it is now (after
+// le_score) and the data file's digest.
+void comeca_partida() {
+    quadro_atual = 0;
+    ultimo_tique = ultimo_evento = 0;
+    divergencia = 0;
+    motivo_divergencia = 0;
+    alcance = Alcance{};
+    if (modo == Modo::AO_VIVO) {
+        fim_partida = FIM_EM_CURSO;
+        const char *sem = std::getenv(VARIAVEL_SEM_GRAVACAO);
+        gravando = sem == nullptr || std::strcmp(sem, "1") != 0;
+        gravada.recorde = maximo_pontos;
+        gravada.versao = VIMBA_VERSAO;
+        gravada.dados = digesto_arquivo(NOME_DADOS);
+        gravada.quadros = 0;
+        gravada.segundos.clear();
+        gravada.eventos.clear();
+        gravada.marcos.clear();
+        gravada.segundos.reserve(RESERVA_SEGUNDOS);
+        gravada.eventos.reserve(RESERVA_EVENTOS);
+        gravada.marcos.reserve(RESERVA_MARCOS);
+    } else {
+        lido_segundos = lido_eventos = 0;
+        quadro_seguinte = 0;
+        avanca_evento();
+    }
+    const char *rastro = std::getenv(VARIAVEL_RASTRO);
+    if (rastro_quadros == nullptr && rastro != nullptr && rastro[0] != '\0') rastro_quadros = std::fopen(rastro, "w");
+}
+
+// Puts the run in replay mode: the file's seed, starting record and inputs feed the frames from
+// the new game on. Called by the check and by the window that shows a kept run, before the new game.
+void comeca_reproducao(const Partida &p) {
+    modo = Modo::REPRODUZ;
+    gravando = false;
+    gravada = p;
+    semeia(p.semente);
+    maximo_pontos = p.recorde;
+    tamanho_execucao = 0;
+    zera_regras();
+    comando = Comando{};
+    segundos_pendentes.store(0, std::memory_order_relaxed);
+}
+
+// ---- A frame's record ------------------------------------------------------
+
+// The steering direction of an arrow's scancode; -1 for any other key.
+static int direcao_da_seta(int codigo) {
+    switch (codigo) {
+        case KEY_LEFT: return ESQUERDA;
+        case KEY_RIGHT: return DIREITA;
+        case KEY_UP: return CIMA;
+        case KEY_DOWN: return BAIXO;
+        default: return -1;
+    }
+}
+
+// The record from the devices and clocks: the seconds the timer counted, the arrows the steering
+// has not taken yet and those typed since (other typed keys dropped), P and the arrows held, the
+// millisecond counter, the player turning away, and whether the run ends (Esc held, the close
+// button, a signal).
+static void le_dispositivos() {
+    constexpr auto solto = std::memory_order_relaxed;
+    Comando c;
+    for (int i = comando.setas_tomadas; i < comando.num_setas; i++) c.setas[c.num_setas++] = comando.setas[i];
+    while (keypressed()) {
+        const int d = direcao_da_seta(readkey() >> 8);
+        if (d >= 0 && c.num_setas < SETAS_POR_QUADRO) c.setas[c.num_setas++] = d;
+    }
+    c.segundos = segundos_pendentes.exchange(0, solto);
+    c.p = key[KEY_P] != 0;
+    c.seta = key[KEY_LEFT] || key[KEY_RIGHT] || key[KEY_UP] || key[KEY_DOWN];
+    c.afastou = afastamento.exchange(0, solto) != 0;
+    c.ms = milesimos.load(solto);
+    const int s = sair.load(solto);
+    if (s != 0 || key[KEY_ESC]) c.fim = s > 0 ? FIM_SINAL : s < 0 ? FIM_FECHAR : FIM_ESC;
+    comando = c;
+}
+
+// The record from the kept run for frame q: its seconds' ticks there, and its events there in the
+// order a frame takes them (a flip at the first look, the arrows, a flip at the second). Nothing
+// is taken from the feed until the step has shown what it could take (fecha_quadro).
+static void le_do_arquivo(uint32_t q) {
+    Comando c;
+    c.do_arquivo = true;
+    size_t pos = lido_segundos;
+    uint64_t v;
+    uint32_t tique = ultimo_tique;
+    // Ticks belong to frames 1 on; one at frame 0 is never taken, as it never was.
+    while (q > 0 && le_varint(gravada.segundos.data(), gravada.segundos.size(), pos, v) && tique + v == q) {
+        c.segundos++;
+        tique = q;
+        lido_segundos = pos;
+    }
+    ultimo_tique = tique;
+    size_t evento = lido_eventos;
+    int tipo = tipo_seguinte;
+    uint32_t quando = quadro_seguinte;
+    // Peeks at the events after the next without taking them.
+    const auto espia = [&]() {
+        if (!le_varint(gravada.eventos.data(), gravada.eventos.size(), evento, v)) {
+            tipo = -1;
+            return;
+        }
+        tipo = static_cast<int>(v & 7);
+        quando += static_cast<uint32_t>(v >> 3);
+    };
+    if (tipo == EVENTO_PAUSA + PAUSA_JOGAR && quando == q) {
+        c.troca[PAUSA_JOGAR] = true;
+        espia();
+    }
+    while (tipo >= 0 && tipo < EVENTO_PAUSA && quando == q && c.num_setas < SETAS_POR_QUADRO) {
+        c.setas[c.num_setas++] = tipo;
+        espia();
+    }
+    if (tipo == EVENTO_PAUSA + PAUSA_ATUALIZA && quando == q) {
+        c.troca[PAUSA_ATUALIZA] = true;
+        espia();
+    }
+    c.sobra = tipo >= 0 && quando <= q;
+    comando = c;
+}
+
+// Builds the record of frame q into comando: from the devices while a run is played, from the
+// file while a kept run is watched or checked. Called by the loop before each frame (and for
+// the new game's frame 0); the tests call it before a step of their own.
+void le_entradas(uint32_t quadro) {
+    if (modo == Modo::AO_VIVO)
+        le_dispositivos();
+    else
+        le_do_arquivo(quadro);
+}
+
+// Asks for the game's own pause because the player turned away (the window lost the focus, the
+// page was hidden); the next record carries it to pause(). Safe on any thread: the platform calls
+// it from the library's display-switch callbacks and the browser's page events.
+void pede_pausa() { afastamento.store(1, std::memory_order_relaxed); }
+
+// ---- Keeping a live run, checking a kept one --------------------------------
+
 // Keeps one event of the live run at the current frame.
 static void grava_evento(int tipo) {
-    if (!gravando) return;
     acrescenta_varint(gravada.eventos, (static_cast<uint64_t>(quadro_atual - ultimo_evento) << 3) | static_cast<unsigned>(tipo));
     ultimo_evento = quadro_atual;
 }
@@ -141,75 +228,31 @@ static void fecha_marcos() {
     }
 }
 
-// A frame begins: its number, and the seconds' ticks since the last frame added to the life's
-// time (live: those the timer left pending, kept; replay: those the file has for this frame).
-// Called first by jogar.
+// The step begins: the checkpoint of the frame before, and this frame's number. Called by the
+// loop right before passo().
 void comeca_quadro() {
     fecha_marcos();
     quadro_atual++;
+}
+
+// The step has applied comando: live, what it took is kept (the ticks, the pause's flips, the turns
+// that changed the steering, in the order the frame took them); in replay the events it took leave
+// the feed, and one it could not take stays there for fim_do_quadro to report.
+void fecha_quadro() {
+    const Comando &c = comando;
     if (modo == Modo::AO_VIVO) {
-        const int n = segundos_pendentes.exchange(0, std::memory_order_relaxed);
-        if (n <= 0) return;
-        tempo.fetch_add(n, std::memory_order_relaxed);
         if (!gravando) return;
-        for (int i = 0; i < n; i++) {
+        for (int i = 0; i < c.segundos && quadro_atual > 0; i++) {
             acrescenta_varint(gravada.segundos, quadro_atual - ultimo_tique);
             ultimo_tique = quadro_atual;
         }
+        if (c.trocou[PAUSA_JOGAR]) grava_evento(EVENTO_PAUSA + PAUSA_JOGAR);
+        for (int i = 0; i < c.num_viradas; i++) grava_evento(c.viradas[i]);
+        if (c.trocou[PAUSA_ATUALIZA]) grava_evento(EVENTO_PAUSA + PAUSA_ATUALIZA);
         return;
     }
-    size_t pos = lido_segundos;
-    uint64_t v;
-    while (le_varint(gravada.segundos.data(), gravada.segundos.size(), pos, v) && ultimo_tique + v == quadro_atual) {
-        tempo.fetch_add(1, std::memory_order_relaxed);
-        ultimo_tique = quadro_atual;
-        lido_segundos = pos;
-    }
-}
-
-// The life's seconds back to 0, with the ticks not yet taken dropped (they belong to the time
-// before); called by the restart and after the new game's fade-in.
-void zera_tempo() {
-    tempo.store(0, std::memory_order_relaxed);
-    segundos_pendentes.store(0, std::memory_order_relaxed);
-}
-
-// The next steering arrow of this frame, as a scancode; 0 when there is none. Live it drains the
-// key buffer, dropping every other key; in replay it gives the arrows the file has for this
-// frame, in order. Called by movimenta while the steering is open, which keeps (nota_seta) the
-// arrows that turned the snake: the others change nothing, and a file without them plays the same.
-int le_seta() {
-    if (modo == Modo::REPRODUZ) {
-        if (tipo_seguinte < 0 || tipo_seguinte >= EVENTO_PAUSA || quadro_seguinte != quadro_atual) return 0;
-        static const int SETAS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
-        const int seta = SETAS[tipo_seguinte];
-        avanca_evento();
-        return seta;
-    }
-    while (keypressed()) {
-        const int codigo = readkey() >> 8;
-        if (codigo == KEY_LEFT || codigo == KEY_RIGHT || codigo == KEY_UP || codigo == KEY_DOWN) return codigo;
-    }
-    return 0;
-}
-
-// Keeps a turn of the live run's steering (ESQUERDA..BAIXO) at the current frame; called by
-// movimenta for each arrow that changed where the snake goes.
-void nota_seta(int nova_direcao) {
-    if (modo == Modo::AO_VIVO) grava_evento(nova_direcao);
-}
-
-// Whether pause() flips its flag at this call (chamada: PAUSA_JOGAR or PAUSA_ATUALIZA). Live, the
-// answer is viva (pause's own judgement), kept when true; in replay it is the file's, and viva is
-// not looked at. Called by pause().
-bool troca_pausa_agora(int chamada, bool viva) {
-    if (modo == Modo::AO_VIVO) {
-        if (viva) grava_evento(EVENTO_PAUSA + chamada);
-        return viva;
-    }
-    if (tipo_seguinte != EVENTO_PAUSA + chamada || quadro_seguinte != quadro_atual) return false;
-    avanca_evento();
-    return true;
+    int tomados = (c.trocou[PAUSA_JOGAR] ? 1 : 0) + c.setas_tomadas + (c.trocou[PAUSA_ATUALIZA] ? 1 : 0);
+    for (; tomados > 0; tomados--) avanca_evento();
 }
 
 // One line of VIMBA_QUADROS's file for the frame just ended: its number and state digest; live,
@@ -225,24 +268,26 @@ static void escreve_rastro() {
     std::fputc('\n', rastro_quadros);
 }
 
-// A frame has ended: its digest to VIMBA_QUADROS's file, its checkpoint; true when the run ends
-// here. Live: Esc held, the close button or a signal (how is kept); replay: the file's last frame,
-// or the first frame that left the file (an event it could not take, a checkpoint that differs).
-// Called by main's loop (and the check's) after each frame.
+// A frame has ended: its digest to VIMBA_QUADROS's file, its checkpoint; true when a kept run ends
+// here: at the file's last frame, or at the first frame that left the file (an event it could not
+// take, a checkpoint that differs). A live run ends by its record (Esc, the close button, a
+// signal). Called by the loop after each frame.
 bool fim_do_quadro() {
     fecha_marcos();
-    const int s = sair.load(std::memory_order_relaxed);
     if (rastro_quadros != nullptr) escreve_rastro();
-    if (modo == Modo::AO_VIVO) {
-        if (!key[KEY_ESC] && s == 0) return false;
-        fim_partida = s > 0 ? FIM_SINAL : s < 0 ? FIM_FECHAR : FIM_ESC;
-        return true;
-    }
+    if (modo == Modo::AO_VIVO) return false;
     if (divergencia == 0 && tipo_seguinte >= 0 && quadro_seguinte <= quadro_atual) {
         divergencia = quadro_atual;
         motivo_divergencia = DIVERGE_EVENTO;
     }
-    return divergencia != 0 || quadro_atual >= gravada.quadros || key[KEY_ESC] || s != 0;
+    return divergencia != 0 || quadro_atual >= gravada.quadros;
+}
+
+// The life's seconds back to 0, with the ticks not yet taken dropped (they belong to the time
+// before); called by the restart and after the new game's fade-in.
+void zera_tempo() {
+    tempo.store(0, std::memory_order_relaxed);
+    segundos_pendentes.store(0, std::memory_order_relaxed);
 }
 
 // ---- The state digest ------------------------------------------------------
@@ -308,7 +353,7 @@ void guarda_ao_esconder() {
     grava_reproducoes();
 }
 
-// ---- The check (--confere) -------------------------------------------------
+// ---- The check --------------------------------------------------------------
 
 // Reads a whole file of at most TAMANHO_MAXIMO_PARTIDA bytes, a block at a time (one more byte
 // is read to tell a longer one); false when it cannot be read. Called by the check and the showing.
@@ -324,35 +369,54 @@ bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes) {
     return !erro;
 }
 
-// Plays the run comeca_reproducao set up through the rules alone: the new game (frame 0) and every
-// frame, with no drawing and no waiting, until the file's last frame or the first that leaves it
-// (divergencia); then compares the last state with the file's. Answers what the run reached.
-// Called by the check and the bench, with vimba.dat loaded.
-Alcance joga_reproducao(const Partida &p) {
-    Alcance a;
-    novo_jogo();
-    espera_curta();
-    zera_tempo();
-    bool acabou = p.quadros == 0;
-    while (!acabou) {
-        const int antes = tempo.load(std::memory_order_relaxed);
-        const int pausa_antes = pausado;
-        comeca_quadro();
-        a.segundos += tempo.load(std::memory_order_relaxed) - antes;
-        const int feito = regras_do_quadro();
-        espera_curta();
-        a.muro += (feito & MORREU_NO_MURO) != 0;
-        a.mordidas += (feito & MORDEU) != 0;
-        a.portais += (feito & ATRAVESSOU) != 0;
-        a.comidas += (feito & COMEU) != 0;
-        a.pausas += pausa_antes == NAO && pausado == SIM;
-        acabou = fim_do_quadro();
+// Checks a kept run: reads its bytes, then plays it through the one loop with no drawing and no
+// waiting, from the new game to the file's last frame or the first frame that leaves it, and
+// compares the last state with the file's. The data the run is played with is the loaded
+// `arquivo`, whose digest the caller gives. Leaves nothing behind: the snake is freed, the feed
+// emptied and the mode put back, so a process may check run after run. Called by --confere, the
+// tests and the benches.
+Conferencia confere_partida(const uint8_t *bytes, size_t n, uint64_t dados) {
+    Conferencia r;
+    r.dados = dados;
+    Partida p;
+    char erro[256];
+    if (!le_partida(bytes, n, p, erro, sizeof erro)) {
+        r.motivo = erro;
+        return r;
     }
-    if (divergencia == 0 && digesto_estado() != p.digesto_final) {
+    r.cabecalho = p;
+    r.cabecalho.segundos.clear();
+    r.cabecalho.eventos.clear();
+    r.cabecalho.marcos.clear();
+    if (dados != p.dados) {
+        r.veredito = Veredito::OUTROS_DADOS;
+        return r;
+    }
+    const Modo modo_antes = modo;
+    const bool desenhando_antes = desenhando;
+    desenhando = false;
+    comeca_reproducao(p);
+    p = Partida{};
+    inicializa_jogo();
+    if (gravada.quadros > 0)
+        while (jogar()) {
+        }
+    if (divergencia == 0 && digesto_estado() != gravada.digesto_final) {
         divergencia = quadro_atual;
         motivo_divergencia = DIVERGE_FINAL;
     }
-    return a;
+    r.veredito = divergencia == 0 ? Veredito::IGUAL : Veredito::DIFERE;
+    r.alcance = alcance;
+    r.tamanho = tamanho_execucao;
+    r.quadros = quadro_atual;
+    r.divergencia = divergencia;
+    r.motivo_divergencia = motivo_divergencia;
+    solta_vimba();
+    gravada = Partida{};
+    comando = Comando{};
+    modo = modo_antes;
+    desenhando = desenhando_antes;
+    return r;
 }
 
 // Plays a kept run through the rules with no display, no sound and no waiting, and says what it
@@ -362,42 +426,40 @@ Alcance joga_reproducao(const Partida &p) {
 int confere_reproducao(const char *nome) {
     char erro[256];
     std::vector<uint8_t> bytes;
-    Partida p;
     if (!le_arquivo(nome, bytes)) {
         std::fprintf(stderr, texto(TX_CONFERE_INUTIL), nome, std::strerror(errno));
         return STATUS_INUTIL;
     }
-    if (!le_partida(bytes.data(), bytes.size(), p, erro, sizeof erro)) {
-        std::fprintf(stderr, texto(TX_CONFERE_INUTIL), nome, erro);
-        return STATUS_INUTIL;
-    }
-    std::vector<uint8_t>().swap(bytes);
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
         std::fputs(texto(TX_CONFERE_SEM_DADOS), stderr);
         return STATUS_INUTIL;
     }
     set_color_depth(8);
-    arquivo = confere_arquivo(NOME_DADOS_PARTIDA) ? load_datafile(NOME_DADOS_PARTIDA) : nullptr;
+    arquivo = confere_arquivo(NOME_DADOS) ? load_datafile(NOME_DADOS) : nullptr;
     if (arquivo == nullptr || !confere_objetos(arquivo, erro, sizeof erro)) {
         std::fputs(texto(TX_CONFERE_SEM_DADOS), stderr);
         return STATUS_INUTIL;
     }
-    const uint64_t dados = digesto_arquivo(NOME_DADOS_PARTIDA);
-    if (dados != p.dados) {
-        std::fprintf(stderr, texto(TX_CONFERE_OUTROS_DADOS), nome, static_cast<unsigned long long>(p.dados),
-                     static_cast<unsigned long long>(dados));
-        return STATUS_INUTIL;
+    const Conferencia r = confere_partida(bytes.data(), bytes.size(), digesto_arquivo(NOME_DADOS));
+    switch (r.veredito) {
+        case Veredito::ILEGIVEL:
+            std::fprintf(stderr, texto(TX_CONFERE_INUTIL), nome, r.motivo.c_str());
+            return STATUS_INUTIL;
+        case Veredito::OUTROS_DADOS:
+            std::fprintf(stderr, texto(TX_CONFERE_OUTROS_DADOS), nome, static_cast<unsigned long long>(r.cabecalho.dados),
+                         static_cast<unsigned long long>(r.dados));
+            return STATUS_INUTIL;
+        default: break;
     }
-
-    comeca_reproducao(p);
-    const Alcance a = joga_reproducao(p);
+    const Partida &p = r.cabecalho;
+    const Alcance &a = r.alcance;
     std::printf(texto(TX_CONFERE_PARTIDA), nome, p.versao.c_str(), static_cast<unsigned long long>(p.semente), p.recorde,
-                quadro_atual, texto(NOMES_FIM[p.fim]), tamanho_execucao, a.comidas, a.segundos / 60, a.segundos % 60, a.muro,
+                r.quadros, texto(NOMES_FIM[p.fim]), r.tamanho, a.comidas, a.segundos / 60, a.segundos % 60, a.muro,
                 a.mordidas, a.portais, a.pausas);
-    switch (motivo_divergencia) {
-        case DIVERGE_EVENTO: std::printf(texto(TX_CONFERE_EVENTO), divergencia); break;
-        case DIVERGE_MARCO: std::printf(texto(TX_CONFERE_MARCO), divergencia, divergencia - QUADROS_POR_MARCO); break;
-        case DIVERGE_FINAL: std::printf(texto(TX_CONFERE_FINAL), divergencia); break;
+    switch (r.motivo_divergencia) {
+        case DIVERGE_EVENTO: std::printf(texto(TX_CONFERE_EVENTO), r.divergencia); break;
+        case DIVERGE_MARCO: std::printf(texto(TX_CONFERE_MARCO), r.divergencia, r.divergencia - QUADROS_POR_MARCO); break;
+        case DIVERGE_FINAL: std::printf(texto(TX_CONFERE_FINAL), r.divergencia); break;
         default: std::fputs(texto(TX_CONFERE_IGUAL), stdout); return 0;
     }
     return STATUS_DIFERE;

@@ -9,10 +9,10 @@ constexpr uint64_t MULTIPLICADOR_PCG = 6364136223846793005ULL;  // the 64-bit LC
 constexpr uint64_t FLUXO_PCG = 54;                                // the constant stream chosen
 constexpr uint64_t INCREMENTO_PCG = (FLUXO_PCG << 1) | 1;         // the LCG's (odd) increment
 
-// One step of the generator: the next 32-bit output, from the state before the step.
-static uint32_t proximo() {
-    const uint64_t antes = estado_sorteio;
-    estado_sorteio = antes * MULTIPLICADOR_PCG + INCREMENTO_PCG;
+// One step of a generator: the next 32-bit output, from the state before the step.
+static uint32_t proximo(uint64_t &estado = estado_sorteio) {
+    const uint64_t antes = estado;
+    estado = antes * MULTIPLICADOR_PCG + INCREMENTO_PCG;
     const uint32_t mistura = static_cast<uint32_t>(((antes >> 18u) ^ antes) >> 27u);
     const uint32_t giro = static_cast<uint32_t>(antes >> 59u);
     return (mistura >> giro) | (mistura << ((32u - giro) & 31u));
@@ -30,5 +30,9 @@ void semeia(uint64_t semente) {
 // The next draw, 0 to 2^31 - 1 (the output's top 31 bits); the rules and the star field take it
 // modulo their range.
 int sorteia() { return static_cast<int>(proximo() >> 1); }
+
+// The next draw of a generator whose state the caller keeps (the star field's, split off the
+// rules' at the new game), in the same range.
+int sorteia(uint64_t &estado) { return static_cast<int>(proximo(estado) >> 1); }
 
 }  // namespace vimba

@@ -113,6 +113,11 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"A partida \"%s\" foi jogada com outro vimba.dat.   ", "The run \"%s\" was played with another vimba.dat.   "},
     {"Fim do replay.  \n\n Tamanho maximo: %d;  comida: %d;  tempo: %02d:%02d.   ",
      "End of the replay.  \n\n Longest: %d;  food eaten: %d;  time: %02d:%02d.   "},
+    // TX_FIM_ASSISTE_DIFERE: the end message when the run left its file (and stderr's line).
+    {"Fim do replay: a partida saiu do arquivo no quadro %u.  \n\n Tamanho maximo: %d;  comida: %d;  "
+     "tempo: %02d:%02d.   ",
+     "End of the replay: the run left its file at frame %u.  \n\n Longest: %d;  food eaten: %d;  "
+     "time: %02d:%02d.   "},
     // TX_TITULO_ASSISTE .. TX_TITULO_ASSISTE_RAPIDO: the window's title while watching.
     {"Space Vimba - replay", "Space Vimba - replay"},
     {"Space Vimba - replay (pausa)", "Space Vimba - replay (paused)"},

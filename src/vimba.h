@@ -36,6 +36,8 @@ constexpr int ESPERA_RAPIDA = 5;         // wait after a paused or in-transit fr
 constexpr int GUARDA_PAUSA = 200;        // ms between two toggles of the pause by P
 constexpr int VOLTA_MILESIMOS = 8000;    // the millisecond counter wraps once above this
 constexpr int ESTRELAS = 300;            // stars in layer 0; layer i has 25 * i fewer
+constexpr int MENOS_ESTRELAS = 25;       // each star layer has this many fewer than the one before
+constexpr int SORTEIOS_ESTRELAS = 2 * (2 * ESTRELAS - MENOS_ESTRELAS);  // draws the two layers take
 constexpr int COR_ESTRELA = 255;         // palette index of the stars
 constexpr int GIRO_PORTAL = 30;          // angle units the portal turns back per frame
 constexpr int VOLUME_SOM = 255;          // every effect: full volume,
@@ -45,6 +47,9 @@ constexpr int VOLUME_DIGI = 128;         // digital volume of the mixer, 0..255
 constexpr int VOLUME_MIDI = 200;         // music volume of the mixer, 0..255
 constexpr int SIM = -1;                  // truth values of the yes/no operations
 constexpr int NAO = 0;
+constexpr char NOME_DADOS[] = "vimba.dat";  // the asset data file, in the working folder
+constexpr int STATUS_DIFERE = 1;         // exit status: a kept run does not end as its file says
+constexpr int STATUS_INUTIL = 3;         // exit status: a kept run (or vimba.dat) cannot be used
 
 // Directions of movement, as held by movimenta's statics.
 constexpr int ESQUERDA = 0;
@@ -90,28 +95,69 @@ extern int tamanho_execucao;             // longest snake of this run
 extern int maximo_pontos;                // the record: longest snake ever (also written by recorde.cpp)
 extern std::atomic<int> tempo;           // seconds of this life (the frame adds the timer's ticks)
 extern std::atomic<int> milesimos;       // millisecond counter (timer thread +1 per ms)
-extern std::atomic<int> pausa_pedida;    // 1 from pede_pausa (the player turned away) until pause()
-                                         //   has paused the run; written from the platform's threads
+extern int pausa_pedida;                 // 1 once the player turned away, until pause() has paused
 extern int pausado;                      // SIM while the run is paused, else NAO (pause's flag)
 extern int milesimos_troca;              // milesimos at the last toggle by P, ms
 extern int direcao;                      // where the head goes next (ESQUERDA..BAIXO)
 extern int direcao_anterior;             // where it went at the last step; its reverse is refused
 
-// What a frame's rules did, a bit each (regras_do_quadro's answer).
+// What a frame's rules did, a bit each (the step's answer).
 constexpr int MORREU_NO_MURO = 1;        // the head hit the wall: the next life began
 constexpr int MORDEU = 2;                // the head met the body: the next life began
 constexpr int ATRAVESSOU = 4;            // the tail went in: the head came out of the moved portal
 constexpr int COMEU = 8;                 // a food item was eaten
 
-void novo_jogo();                        // a new game's rules: snake, portal, food, stars (no drawing)
-void inicializa_jogo();                  // new game: its rules, the first frame, the fade-in
-int regras_do_quadro();                  // one frame's rules unless paused; what they did
-bool espera_curta();                     // atualiza's pause() look: true for the short wait
-int jogar();                             // one frame: its inputs, rules, drawing and wait; what
-                                         //   the rules did
+// The pause's two looks in a frame: before the rules, and before the wait (whose length it sets).
+constexpr int PAUSA_JOGAR = 0;           // the look that may skip the frame's rules
+constexpr int PAUSA_ATUALIZA = 1;        // the look that chooses the frame's wait
+
+constexpr int SETAS_POR_QUADRO = 64;     // steering arrows one frame's record holds at most
+
+// One frame's inputs, the only way anything from outside reaches the rules. Built at one place
+// (le_entradas): from the devices and clocks while a run is played, or from its file while a kept
+// run is watched or checked. The step applies it; pause() and movimenta() read it and note in it
+// what they took, which the recorder keeps and the feed from a file checks.
+struct Comando {
+    int segundos = 0;                    // the clock's seconds that passed before this frame
+    int setas[SETAS_POR_QUADRO] = {};    // the steering asked for, oldest first (ESQUERDA..BAIXO)
+    int num_setas = 0;
+    bool do_arquivo = false;             // a kept run's: the pause flips where troca says, and no
+                                         //   key is judged
+    bool troca[2] = {};                  // file: the pause's flag flips at look PAUSA_JOGAR, PAUSA_ATUALIZA
+    bool sobra = false;                  // file: an event of this frame that no look can take
+    bool p = false;                      // devices: P held
+    bool seta = false;                   // devices: an arrow held (resumes the pause)
+    bool afastou = false;                // devices: the player turned away (pede_pausa)
+    int ms = 0;                          // devices: the millisecond counter as read, ms (the pause's
+                                         //   wrap sets it back with the counter)
+    int fim = 0;                         // the run ends instead of this frame: FIM_* (0: it goes on)
+    // What the step took of it:
+    int setas_tomadas = 0;               // arrows the steering judged (the rest wait, live)
+    int viradas[SETAS_POR_QUADRO] = {};  // the turns they made, in order
+    int num_viradas = 0;
+    bool trocou[2] = {};                 // the pause's flag flipped at each look
+    bool curta = false;                  // the frame waits the short time (paused, in transit)
+};
+
+struct Alcance {                         // what a run reached, counted frame by frame by the step
+    int muro = 0, mordidas = 0;          // deaths against the wall, bites of the body
+    int portais = 0, comidas = 0;        // portal transits, meals
+    int pausas = 0, segundos = 0;        // pauses begun, the clock's seconds over all lives
+};
+
+extern Alcance alcance;                  // what this run has reached so far (the step's count)
+
+void novo_jogo();                        // a new game's rules: snake, portal, food (no drawing)
+void solta_vimba();                      // every node freed, the list empty (a check's end)
+void inicializa_jogo();                  // frame 0: the new game, its first picture, the fade-in
+bool jogar();                            // one frame through the loop: its record, the step,
+                                         //   the picture and the wait; false once the run ends
+int passo();                             // the frame's rules applied from its record (comando);
+                                         //   what they did
+bool espera_curta();                     // the pause's second look: true for the short wait
 void aumenta_vimba(int n);               // n nodes at the head, one meal counted
 void recomeca_jogo();                    // next life after a death
-void movimenta(int a);                   // -1: steering reset; else one step
+void movimenta(int a);                   // -1: steering reset; else the record's arrows, one step
 int colisao(BITMAP *a, int ax, int ay, BITMAP *b, int bx, int by);  // -1 on overlap
 int colisao_portal(BITMAP *imagem, int x, int y);                  // -1 on the hot zone
 int suicidio();                          // -1 on self-bite or wall crash (sound played)
@@ -120,9 +166,7 @@ void gera_comida(int i);                 // a free grid place for item i, or par
 void gera_portal();                      // a free grid place for the portal
 int entrou_portal();                     // entry jump; -1 once the tail is in
 void muda_posicao(int a);                // -1: new portal; the head to its exit cell
-constexpr int PAUSA_JOGAR = 0;           // pause() called by the frame's rules
-constexpr int PAUSA_ATUALIZA = 1;        // pause() called by atualiza before its wait
-int pause(int chamada = PAUSA_JOGAR);    // -1 while paused
+int pause(int chamada = PAUSA_JOGAR);    // the record's look at the pause; -1 while paused
 void pede_pausa();                       // the player turned away: pause at the next chance
 void zera_regras();                      // pause and steering as at start-up (a replay's start)
 void tempo_jogo();                       // timer callback, every 1000 ms
@@ -144,8 +188,8 @@ void inicializa_allegro();               // library up, record read, data loaded
 void finaliza();                         // fade out, record stored, end message, library down
 bool fim_pelo_sistema();                 // true once a signal (or the session's end) asked to end
 void fechar_janela();                    // close-button callback
-void atualiza();                         // draw, show and pace one frame
-void semeia_estrelas();                  // lays the stars of both layers (new game)
+void atualiza(int espera = ESPERA_JOGO); // draw and show one frame, then wait espera ms
+void semeia_estrelas();                  // lays the stars of both layers from semente_estrelas
 
 bool confere_arquivo(const char *nome);                          // file whole and well formed
 bool confere_objetos(DATAFILE *d, char *erro, int tamanho_erro);  // objects fit; else why, in erro
@@ -234,7 +278,7 @@ enum Texto {                             // the rows of TEXTOS
     TX_CONFERE_FINAL,                    // --confere: its report (stdout)
     TX_FIM_EM_CURSO, TX_FIM_ESC, TX_FIM_FECHAR, TX_FIM_SINAL,  // how a kept run ended, by FIM_*
     TX_ASSISTE_INUTIL, TX_ASSISTE_OUTROS_DADOS,  // --assiste: refused (stderr and a message box)
-    TX_FIM_ASSISTE,                      // --assiste: the end message
+    TX_FIM_ASSISTE, TX_FIM_ASSISTE_DIFERE,  // --assiste: the end message; the run left its file
     TX_TITULO_ASSISTE, TX_TITULO_ASSISTE_PARADO, TX_TITULO_ASSISTE_RAPIDO,  // --assiste: the title
     NUM_TEXTOS
 };
@@ -261,7 +305,8 @@ bool substitui_arquivo(const char *nome, const char *bytes, size_t n);  // safe 
 extern uint64_t estado_sorteio;          // PCG32's 64-bit state (its increment is fixed)
 
 void semeia(uint64_t semente);           // the generator seeded (reference pcg32_srandom_r, stream 54)
-int sorteia();                           // the next draw, 0 .. 2^31 - 1
+int sorteia();                           // the rules' next draw, 0 .. 2^31 - 1
+int sorteia(uint64_t &estado);           // the next draw of a generator of one's own (the stars')
 
 // ---- The replay file, its bytes (partida.cpp) -----------------------------
 
@@ -300,25 +345,19 @@ bool le_varint(const uint8_t *b, size_t n, size_t &pos, uint64_t &v);  // false 
 std::vector<uint8_t> escreve_partida(const Partida &p);          // the file's bytes
 bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_erro);  // else why
 
-// ---- Replay: the seam every input of a frame passes (reproducao.cpp) ---------
+// ---- Replay: a frame's record, its source, the recorder and the check (reproducao.cpp) -------
 
-enum class Modo { AO_VIVO, REPRODUZ };   // inputs from the player (recorded), or from a file
+enum class Modo { AO_VIVO, REPRODUZ };   // records from the devices (and kept), or from a file
 
-extern Modo modo;                        // where this run's inputs come from
-extern bool gravando;                    // live inputs are being kept (off: VIMBA_SEM_GRAVACAO=1)
-extern std::atomic<int> segundos_pendentes;  // timer ticks not yet taken by a frame
+extern Modo modo;                        // where this run's records come from
+extern Comando comando;                  // the record of the frame being played
+extern bool gravando;                    // live records are being kept (off: VIMBA_SEM_GRAVACAO=1)
+extern std::atomic<int> segundos_pendentes;  // timer ticks not yet taken by a frame's record
 extern uint32_t quadro_atual;            // frames begun since the new game (its own is 0)
 extern Partida gravada;                  // live: the run kept so far; replay: the run fed back
-extern int fim_partida;                  // live: how the run ended (FIM_*)
-extern uint32_t ultimo_tique;            // frame of the last second tick written or read
-extern uint32_t ultimo_evento;           // frame of the last event written or read
-extern size_t lido_segundos;             // replay: bytes of gravada.segundos taken
-extern size_t lido_eventos;              // replay: bytes of gravada.eventos taken
-extern int tipo_seguinte;                // replay: kind of the next event; -1 when none is left
-extern uint32_t quadro_seguinte;         // replay: its frame
+extern int fim_partida;                  // how the run ended (FIM_*)
 extern uint32_t divergencia;             // replay: frame where the run left the file; 0 when none
 extern int motivo_divergencia;           // replay: DIVERGE_* of that frame
-extern FILE *rastro_quadros;             // VIMBA_QUADROS: each frame's state digest written here
 
 constexpr int DIVERGE_EVENTO = 1;        // an event the run could not take at its frame
 constexpr int DIVERGE_MARCO = 2;         // a checkpoint's state differs
@@ -327,24 +366,44 @@ constexpr int DIVERGE_FINAL = 3;         // the last frame's state differs
 void semeia_partida(uint64_t semente);   // live: the generator seeded, the seed kept for the file
 void comeca_partida();                   // the new game's frame 0: the recording or the feed rewound
 void comeca_reproducao(const Partida &p);  // replay mode: p's seed, record and inputs feed the run
-void comeca_quadro();                    // a frame begins: number, the seconds' ticks taken
+void le_entradas(uint32_t quadro);       // comando for that frame, from the devices or the file
+void comeca_quadro();                    // the step begins: the frame's number and checkpoint
+void fecha_quadro();                     // the step ended: its record kept (live) or its events
+                                         //   taken from the feed (replay)
+bool fim_do_quadro();                    // a frame ended: true when a kept run ends here
 void zera_tempo();                       // the life's seconds at 0, pending ticks dropped
-int le_seta();                           // the next steering arrow's scancode this frame; 0: none
-void nota_seta(int nova_direcao);        // live: a turn of the steering kept at this frame
-bool troca_pausa_agora(int chamada, bool viva);  // the pause flips at this call (kept when live)
-bool fim_do_quadro();                    // a frame ended: true when the run ends here
 uint64_t digesto_estado();               // FNV-1a 64 of the rules' whole state
 uint64_t digesto_arquivo(const char *nome);  // FNV-1a 64 of a file's bytes; 0 when unreadable
-void grava_reproducoes();                // ultima.vimba (and recorde.vimba when it beat the record)
+void grava_reproducoes();                // ultima.vimba, and recorde.vimba when it set the record
 void guarda_ao_esconder();               // the browser's page hidden: the record and the replay stored
-struct Alcance {                         // what a replayed run reached, counted frame by frame
-    int muro = 0, mordidas = 0;          // deaths against the wall, bites of the body
-    int portais = 0, comidas = 0;        // portal transits, meals
-    int pausas = 0, segundos = 0;        // pauses begun, the clock's seconds over all lives
-};
-Alcance joga_reproducao(const Partida &p);  // the run set up by comeca_reproducao played headless
-int confere_reproducao(const char *nome);  // --confere: the run of the file checked; exit status
 bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes);  // a whole file, at most the cap
+
+enum class Veredito { IGUAL, DIFERE, ILEGIVEL, OUTROS_DADOS };  // a check's outcome
+struct Conferencia {                     // what the check of a kept run found
+    Veredito veredito = Veredito::ILEGIVEL;
+    std::string motivo;                  // ILEGIVEL: why the file cannot be used
+    Partida cabecalho;                   // the file's header (its streams left out)
+    Alcance alcance;                     // what the run reached
+    int tamanho = 0;                     // its longest snake
+    uint32_t quadros = 0;                // frames played
+    uint32_t divergencia = 0;            // DIFERE: the first frame that leaves the file
+    int motivo_divergencia = 0;          // DIFERE: DIVERGE_*
+    uint64_t dados = 0;                  // the data file's digest it was checked against
+};
+Conferencia confere_partida(const uint8_t *bytes, size_t n, uint64_t dados);  // a kept run checked
+                                         //   against the loaded data (arquivo); nothing kept
+int confere_reproducao(const char *nome);  // --confere: the run of the file checked; exit status
+
+// ---- The page around the game in the browser (pagina.cpp; nothing elsewhere) ---------------
+
+void avisa_pagina_pausa(int pausado);    // the pause's flag (1 paused), which the wake lock follows
+void avisa_pagina_fim(int tamanho, int recorde, int comidas, int segundos, bool novo_recorde);  // a
+                                         //   run's results, for the end screen
+
+// ---- The one frame loop (laco.cpp) -----------------------------------------------------------
+
+extern bool desenhando;                  // the frames are drawn and paced (the game, the viewer)
+extern uint64_t semente_estrelas;        // the stars' own generator state, from the new game
 
 // ---- Watching a kept run in the window (assiste.cpp) ------------------------
 
@@ -352,10 +411,10 @@ constexpr int VELOCIDADE_MAXIMA = 4;     // the fastest showing: 4 frames in the
 
 extern int velocidade;                   // frames shown in the time of one: 1, 2 or 4 (V)
 extern bool assistindo_parado;           // the viewer stopped the showing (P)
-extern int comidas_vistas;               // food eaten in the frames shown so far
-extern int segundos_vistos;              // the run's seconds up to the last frame shown
 extern FILE *rastro_imagens;             // VIMBA_IMAGENS: each frame's picture digest written here
 
+bool olha_espectador();                  // the viewer's keys between two frames; false once the
+                                         //   showing is to end (Esc, the close button, a signal)
 int assiste_reproducao(const char *nome);  // --assiste: a kept run in the window; exit status
 
 }  // namespace vimba

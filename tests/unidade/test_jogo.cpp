@@ -203,6 +203,7 @@ TEST(Recomeco, CincoNosCabecaViraCaudaRestoLiberado) {
     // Steer up once, so that the direction kept by the steering is no longer "right".
     clear_keybuf();
     simulate_keypress(KEY_UP << 8);
+    vimba::le_entradas(1);
     vimba::movimenta(0);
     ASSERT_EQ(apoio::posicoes().front(), Ponto(300, 180));
 

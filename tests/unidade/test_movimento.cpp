@@ -22,9 +22,16 @@ std::vector<int> esvazia_buffer() {
     return restantes;
 }
 
-// The head's movement in one step, as (dx, dy).
+// The arrows of the last record the steering could not judge, which wait for the next frame.
+std::vector<int> setas_que_esperam() {
+    const vimba::Comando &c = vimba::comando;
+    return std::vector<int>(c.setas + c.setas_tomadas, c.setas + c.num_setas);
+}
+
+// The head's movement in one step (the frame's record read from the keyboard first), as (dx, dy).
 Ponto passo() {
     Ponto antes = apoio::posicoes().front();
+    vimba::le_entradas(1);
     vimba::movimenta(0);
     Ponto depois = apoio::posicoes().front();
     return {depois.first - antes.first, depois.second - antes.second};
@@ -105,16 +112,20 @@ TEST_F(Movimento, PortaoDeDirecao) {
                      " tail x " + std::to_string(c.cauda_x));
         apoio::monta_vimba({c.cabeca, {c.cauda_x, 100}});
         vimba::movimenta(-1);
+        vimba::comando = vimba::Comando{};
         tecla(KEY_UP);
         tecla(KEY_A);
         tecla(KEY_DOWN);
         Ponto d = passo();
+        // Judged or not, the keys have left the buffer; the arrows the gate kept out wait for the
+        // next frame (other keys dropped).
+        EXPECT_TRUE(esvazia_buffer().empty());
         if (c.aberto) {
             EXPECT_EQ(d, BAIXO);
-            EXPECT_TRUE(esvazia_buffer().empty());
+            EXPECT_TRUE(setas_que_esperam().empty());
         } else {
             EXPECT_EQ(d, DIR);
-            EXPECT_EQ(esvazia_buffer(), (std::vector<int>{KEY_UP, KEY_A, KEY_DOWN}));
+            EXPECT_EQ(setas_que_esperam(), (std::vector<int>{vimba::CIMA, vimba::BAIXO}));
         }
     }
 }
@@ -167,6 +178,11 @@ TEST_F(Movimento, NovaVidaSaiDaEntradaEmCincoPassos) {
     EXPECT_TRUE(keypressed());
     EXPECT_EQ(passo(), CIMA);
     EXPECT_FALSE(keypressed());
+    // Read into a record while the gate is shut, an arrow waits there for the frame that opens it.
+    vimba::recomeca_jogo();
+    tecla(KEY_DOWN);
+    for (int i = 1; i <= 5; i++) EXPECT_EQ(passo(), DIR) << "step " << i;
+    EXPECT_EQ(passo(), BAIXO);
 }
 
 TEST_F(Movimento, CaudaEsperaQuatroPassosOndeCresceu) {

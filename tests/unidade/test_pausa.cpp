@@ -26,10 +26,16 @@ void solta_teclas() {
     for (int s : SETAS) key[s] = 0;
 }
 
-// pause() with the millisecond counter at `ms`.
+// The pause's look at a frame's record read from the devices now (the keys held, the counter).
+int olha() {
+    vimba::le_entradas(1);
+    return vimba::pause();
+}
+
+// The same with the millisecond counter at `ms`.
 int pausa_em(int ms) {
     vimba::milesimos = ms;
-    return vimba::pause();
+    return olha();
 }
 
 // Opens the window and makes the back buffer and the star layers that drawing needs.
@@ -74,13 +80,13 @@ protected:
         vimba::movimenta(-1);
         // A known state whatever ran before: the counter just wrapped (last toggle at 0), running.
         pausa_em(vimba::VOLTA_MILESIMOS + 1);
-        if (vimba::pause() == SIM) {
+        if (olha() == SIM) {
             key[KEY_UP] = 1;
-            vimba::pause();
+            olha();
             key[KEY_UP] = 0;
         }
         ASSERT_EQ(vimba::milesimos.load(), 0);
-        ASSERT_EQ(vimba::pause(), NAO);
+        ASSERT_EQ(olha(), NAO);
     }
     void TearDown() override { solta_teclas(); }
 };
@@ -203,7 +209,7 @@ TEST_F(Pausa, NovaVidaPausaNoFimDoQuintoQuadro) {
     EXPECT_EQ(apoio::posicoes().front().first, antes.first + 20);
     EXPECT_EQ(vimba::ultimo->x, 20);
     key[KEY_P] = 0;
-    EXPECT_EQ(vimba::pause(), SIM);
+    EXPECT_EQ(olha(), SIM);
     std::vector<Ponto> parada = apoio::posicoes();
     quadro();
     EXPECT_EQ(apoio::posicoes(), parada);
@@ -216,7 +222,7 @@ TEST_F(Pausa, SetaRetomaNaHoraEViraNoPassoSeguinte) {
     vimba::milesimos = 300;
     std::vector<Ponto> antes = apoio::posicoes();
     quadro();
-    ASSERT_EQ(vimba::pause(), SIM);
+    ASSERT_EQ(olha(), SIM);
     ASSERT_EQ(apoio::posicoes(), antes);
     key[KEY_P] = 0;
     // Up, as the keyboard gives it: held in the key state and typed into the buffer.
@@ -225,7 +231,7 @@ TEST_F(Pausa, SetaRetomaNaHoraEViraNoPassoSeguinte) {
     vimba::milesimos = 310;
     unsigned ms = quadro();
     key[KEY_UP] = 0;
-    EXPECT_EQ(vimba::pause(), NAO);
+    EXPECT_EQ(olha(), NAO);
     EXPECT_EQ(apoio::posicoes().front(), Ponto(200, 180));
     EXPECT_EQ(apoio::posicoes()[1], Ponto(200, 200));
     EXPECT_FALSE(keypressed());
@@ -257,7 +263,7 @@ TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
         vimba::tempo = 7;
         key[KEY_P] = 1;
         vimba::milesimos = t;
-        ASSERT_EQ(vimba::pause(), SIM);
+        ASSERT_EQ(olha(), SIM);
         key[KEY_P] = 0;
 
         // Paused frames until the game's clock (a timer of its own, every second) has ticked
@@ -288,7 +294,7 @@ TEST_F(Pausa, EmPausaNenhumaRegraCorreMasOQuadroSim) {
         key[KEY_P] = 1;
         EXPECT_EQ(quadro(), unsigned(vimba::ESPERA_JOGO));
         key[KEY_P] = 0;
-        EXPECT_EQ(vimba::pause(), NAO);
+        EXPECT_EQ(olha(), NAO);
         EXPECT_NE(apoio::posicoes(), c.vimba);
         if (c.comida.first != 800) {
             EXPECT_EQ(vimba::tamanho_vimba, 9);
@@ -344,7 +350,7 @@ TEST_F(Pausa, PedidoPausaQuandoPodeEPRetoma) {
             apoio::monta_vimba({{200, 200}, {180, 200}, {160, 200}, {140, 200}, {120, 200}});
             EXPECT_EQ(pausa_em(t + 2), SIM);
         }
-        EXPECT_EQ(vimba::pausa_pedida.load(), 0) << "the request outlived the pause";
+        EXPECT_EQ(vimba::pausa_pedida, 0) << "the request outlived the pause";
         // The player is back: P resumes at once (no 200 ms guard from the request), and the
         // pause stays down afterwards.
         key[KEY_P] = 1;

@@ -114,15 +114,19 @@ TEST(Angulos, PortalESegmentosCaemQuadroAQuadro) {
     destroy_bitmap(esperada);
 }
 
-// The star fill lays 300 placings in layer 0 and then 275 in layer 1, each from two draws of
-// the generator (x, then y), in colour 255 on the cleared layers, and rewinds both offsets.
+// The star fill lays 300 placings in layer 0 and then 275 in layer 1, each from two draws (x, then
+// y) of the generator the new game split off for them, in colour 255 on the cleared layers, and
+// rewinds both offsets. The rules' generator is not touched by the drawing: the new game has
+// already moved it past the field's 2 x (300 + 275) draws, so a run's placements are as they were
+// when the stars were drawn from it.
 TEST(Estrelas, SemeaduraReproduzida) {
     prepara();
     vimba::y[0] = 5;
     vimba::y[1] = 9;
     vimba::semeia(4242);
+    vimba::semente_estrelas = vimba::estado_sorteio;
     vimba::semeia_estrelas();
-    const int depois = vimba::sorteia();
+    EXPECT_EQ(vimba::estado_sorteio, vimba::semente_estrelas) << "the drawing drew from the rules' generator";
 
     vimba::semeia(4242);
     for (int i = 0; i < 2; i++) {
@@ -139,9 +143,16 @@ TEST(Estrelas, SemeaduraReproduzida) {
         EXPECT_EQ(diferentes, 0) << "layer " << i;
         destroy_bitmap(esperada);
     }
-    EXPECT_EQ(vimba::sorteia(), depois) << "exactly 2 x (300 + 275) draws";
     EXPECT_EQ(vimba::y[0], 0);
     EXPECT_EQ(vimba::y[1], 0);
+
+    // The new game splits the stars' generator off where the portal and food leave the rules' one,
+    // and moves the rules' one on by exactly the field's draws.
+    vimba::semeia(4242);
+    vimba::novo_jogo();
+    uint64_t estrelas = vimba::semente_estrelas;
+    for (int i = 0; i < 2 * (300 + 275); i++) vimba::sorteia(estrelas);
+    EXPECT_EQ(vimba::estado_sorteio, estrelas) << "exactly 2 x (300 + 275) draws";
 }
 
 // Each layer is drawn at its offset and 480 above it; then layer 0 moves down by one and layer 1 by
@@ -269,20 +280,23 @@ TEST(Espera, SessentaEmJogoCincoEmTransito) {
         SCOPED_TRACE(testing::Message() << "head at " << c.cabeca.first << ", " << c.cabeca.second);
         apoio::monta_vimba({c.cabeca, {80, 100}});
         vimba::milesimos = 9000;
-        esperas.clear();
-        const auto antes = std::chrono::steady_clock::now();
-        vimba::atualiza();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
-        // The wait as asked of rest(), and the frame lasting at least that long.
-        ASSERT_EQ(esperas.size(), 1u);
-        EXPECT_GE(ms, esperas[0] - 1.0) << "the frame did not wait";
+        vimba::le_entradas(1);
+        const bool curta = vimba::espera_curta();
         if (c.transito) {
-            EXPECT_EQ(esperas[0], unsigned(vimba::ESPERA_RAPIDA));
+            EXPECT_TRUE(curta);
             EXPECT_EQ(vimba::milesimos.load(), 9000) << "pause is not consulted in transit";
         } else {
-            EXPECT_EQ(esperas[0], unsigned(vimba::ESPERA_JOGO));
+            EXPECT_FALSE(curta);
             EXPECT_EQ(vimba::milesimos.load(), 0) << "pause is consulted";
         }
+        // The picture waits what the step chose, and the frame lasts at least that long.
+        esperas.clear();
+        const auto antes = std::chrono::steady_clock::now();
+        vimba::atualiza(curta ? vimba::ESPERA_RAPIDA : vimba::ESPERA_JOGO);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
+        ASSERT_EQ(esperas.size(), 1u);
+        EXPECT_GE(ms, esperas[0] - 1.0) << "the frame did not wait";
+        EXPECT_EQ(esperas[0], unsigned(c.transito ? vimba::ESPERA_RAPIDA : vimba::ESPERA_JOGO));
     }
 }
 

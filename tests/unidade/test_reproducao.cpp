@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,22 +160,10 @@ struct Jogada {
     std::vector<int> pausas;
 };
 
-// Frees the snake of the last run (a new game makes its own).
-void solta_vimba() {
-    for (vimba::segmento *s = vimba::inicio; s != nullptr;) {
-        vimba::segmento *seguinte = s->proximo;
-        delete s;
-        s = seguinte;
-    }
-    vimba::inicio = vimba::ultimo = nullptr;
-}
-
 std::vector<uint64_t> joga(int n, const Jogada &j) {
     std::vector<uint64_t> digestos;
-    solta_vimba();
-    vimba::novo_jogo();
-    vimba::espera_curta();
-    vimba::zera_tempo();
+    vimba::desenhando = false;
+    vimba::inicializa_jogo();
     for (int q = 1; q <= n; q++) {
         if (vimba::modo == vimba::Modo::AO_VIVO) {
             for (auto [k, s] : j.setas)
@@ -181,16 +173,12 @@ std::vector<uint64_t> joga(int n, const Jogada &j) {
             for (int k : j.pausas) key[KEY_P] |= k == q;
             vimba::milesimos += 300;
         }
-        vimba::comeca_quadro();
-        vimba::regras_do_quadro();
-        vimba::espera_curta();
+        const bool segue = vimba::jogar();
         digestos.push_back(vimba::digesto_estado());
-        const bool fim = vimba::fim_do_quadro();
-        if (vimba::modo == vimba::Modo::REPRODUZ && (fim || q == n)) {
-            break;
-        }
+        if (!segue) break;
     }
     key[KEY_P] = 0;
+    vimba::desenhando = true;
     return digestos;
 }
 
@@ -252,7 +240,78 @@ TEST(Reproducao, AoVivoEDeVoltaQuadroAQuadro) {
     EXPECT_LE(vimba::divergencia, 128u);
     EXPECT_TRUE(vimba::motivo_divergencia == vimba::DIVERGE_MARCO || vimba::motivo_divergencia == vimba::DIVERGE_EVENTO);
     vimba::modo = vimba::Modo::AO_VIVO;
-    solta_vimba();
+    vimba::solta_vimba();
+}
+
+}  // namespace
+
+namespace {
+
+// A golden run's bytes and the figures of its check's report (tests/replays/NAME.txt).
+struct Dourada {
+    std::vector<uint8_t> bytes;
+    unsigned quadros = 0;
+    int tamanho = 0, comidas = 0, muro = 0, mordidas = 0, portais = 0, pausas = 0, minutos = 0, segundos = 0;
+};
+
+Dourada dourada(const std::string &nome) {
+    const std::string base = std::string(std::getenv("VIMBA_FONTE")) + "/tests/replays/" + nome;
+    Dourada d;
+    EXPECT_TRUE(vimba::le_arquivo((base + ".vimba").c_str(), d.bytes)) << base;
+    std::FILE *f = std::fopen((base + ".txt").c_str(), "r");
+    EXPECT_NE(f, nullptr) << base;
+    if (f == nullptr) return d;
+    char linha[256];
+    int lidos = 0;
+    while (std::fgets(linha, sizeof linha, f) != nullptr) {
+        lidos += std::sscanf(linha, "Quadros: %u", &d.quadros);
+        lidos += std::sscanf(linha, "Tamanho maximo: %d; comida: %d; tempo: %d:%d", &d.tamanho, &d.comidas, &d.minutos,
+                             &d.segundos);
+        lidos += std::sscanf(linha, "Mortes: %d no muro, %d mordidas; portais: %d; pausas: %d", &d.muro, &d.mordidas,
+                             &d.portais, &d.pausas);
+    }
+    std::fclose(f);
+    EXPECT_EQ(lidos, 9) << base << ".txt";
+    return d;
+}
+
+// The check as a call: every golden run checked again and again in one process, interleaved,
+// gives its report each time and keeps nothing from one check to the next (no snake, no feed: the
+// .asan run's LeakSanitizer sees any node left, and the heap in use here stays as it was).
+TEST(Conferencia, DouradasVezesSemDeixarNada) {
+    ASSERT_NE(apoio::dados_reais(), nullptr);
+    const uint64_t dados = vimba::digesto_arquivo((std::string(std::getenv("VIMBA_FONTE")) + "/data/vimba.dat").c_str());
+    std::vector<Dourada> douradas;
+    for (const char *nome : {"esc", "fechar", "sinal", "tres"}) douradas.push_back(dourada(nome));
+    [[maybe_unused]] size_t depois_da_primeira = 0;
+    for (int volta = 0; volta < 20; volta++) {
+        for (const Dourada &d : douradas) {
+            const vimba::Conferencia r = vimba::confere_partida(d.bytes.data(), d.bytes.size(), dados);
+            ASSERT_EQ(r.veredito, vimba::Veredito::IGUAL) << r.motivo << " frame " << r.divergencia;
+            EXPECT_EQ(r.quadros, d.quadros);
+            EXPECT_EQ(r.tamanho, d.tamanho);
+            EXPECT_EQ(r.alcance.comidas, d.comidas);
+            EXPECT_EQ(r.alcance.segundos, 60 * d.minutos + d.segundos);
+            EXPECT_EQ(r.alcance.muro, d.muro);
+            EXPECT_EQ(r.alcance.mordidas, d.mordidas);
+            EXPECT_EQ(r.alcance.portais, d.portais);
+            EXPECT_EQ(r.alcance.pausas, d.pausas);
+            EXPECT_EQ(vimba::inicio, nullptr) << "the check left its snake";
+            EXPECT_TRUE(vimba::gravada.eventos.empty() && vimba::gravada.marcos.empty());
+            EXPECT_EQ(vimba::modo, vimba::Modo::AO_VIVO);
+        }
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+        const size_t em_uso = mallinfo2().uordblks;
+        if (volta == 0) depois_da_primeira = em_uso;
+        EXPECT_EQ(em_uso, depois_da_primeira) << "round " << volta;
+#endif
+    }
+    // A damaged copy and one of another data file are told apart, and leave nothing either.
+    std::vector<uint8_t> cortada(douradas[0].bytes.begin(), douradas[0].bytes.end() - 3);
+    EXPECT_EQ(vimba::confere_partida(cortada.data(), cortada.size(), dados).veredito, vimba::Veredito::ILEGIVEL);
+    EXPECT_EQ(vimba::confere_partida(douradas[0].bytes.data(), douradas[0].bytes.size(), dados + 1).veredito,
+              vimba::Veredito::OUTROS_DADOS);
+    EXPECT_EQ(vimba::inicio, nullptr);
 }
 
 }  // namespace

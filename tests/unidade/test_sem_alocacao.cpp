@@ -53,7 +53,7 @@ TEST(SemAlocacao, NenhumaAlocacaoNoQuadro) {
         std::vector<apoio::Ponto> nos = serpente(c.comprimento);
         if (c.estado == Estado::em_transito) nos[0] = {MARCA_FORA, MARCA_FORA};
         apoio::monta_vimba(nos);
-        // P held long after the last toggle pauses the game at the frame's own pause() call.
+        // P held long after the last toggle pauses the game at the frame's second look.
         const bool pausar = c.estado == Estado::pausado;
         if (pausar) {
             milesimos.store(milesimos.load() + 1000);
@@ -61,13 +61,16 @@ TEST(SemAlocacao, NenhumaAlocacaoNoQuadro) {
         }
         for (int quadro = 0; quadro < 3; quadro++) {
             alocacoes::liga();
-            atualiza();
+            le_entradas(1);
+            const bool curta = espera_curta();
+            atualiza(curta ? ESPERA_RAPIDA : ESPERA_JOGO);
             EXPECT_EQ(alocacoes::desliga(), 0) << "frame " << quadro;
         }
         if (pausar) {
-            ASSERT_EQ(vimba::pause(), SIM) << "the game did not pause";
+            ASSERT_EQ(pausado, SIM) << "the game did not pause";
             key[KEY_P] = 0;
             key[KEY_LEFT] = 1;  // an arrow ends the pause for the next case
+            le_entradas(1);
             EXPECT_EQ(vimba::pause(), NAO);
             key[KEY_LEFT] = 0;
         }

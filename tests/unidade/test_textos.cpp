@@ -105,6 +105,7 @@ TEST(Textos, MesmasConversoesEmCadaIdioma) {
         {vimba::TX_CONFERE_EVENTO, "u"},     {vimba::TX_CONFERE_MARCO, "u u"},
         {vimba::TX_CONFERE_FINAL, "u"},      {vimba::TX_ASSISTE_INUTIL, "s s"},
         {vimba::TX_ASSISTE_OUTROS_DADOS, "s"}, {vimba::TX_FIM_ASSISTE, "d d d d"},
+        {vimba::TX_FIM_ASSISTE_DIFERE, "u d d d d"},
         {vimba::TX_TITULO_ASSISTE_RAPIDO, "d"},
     };
     for (int t = 0; t < vimba::NUM_TEXTOS; t++) {
