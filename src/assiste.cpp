@@ -40,12 +40,14 @@ static void vai_para_pasta_do_jogo(const char *&nome, std::vector<char> &caminho
 #endif
 
 // Says why a kept run cannot be watched, on stderr and in a message box (a file manager may have
-// started the game, with nobody to read stderr); answers the status to end with.
+// started the game, with nobody to read stderr), the file's name and the reason escaped; answers
+// the status to end with.
 static int recusa(const char *formato, const char *nome, const char *motivo) {
+    const std::string n = escapa(nome), m = escapa(motivo);
     std::fprintf(stderr, "vimba: ");
-    std::fprintf(stderr, formato, nome, motivo);
+    std::fprintf(stderr, formato, n.c_str(), m.c_str());
     std::fputc('\n', stderr);
-    if (allegro_init() == 0) allegro_message(formato, nome, motivo);
+    if (allegro_init() == 0) allegro_message(formato, n.c_str(), m.c_str());
     return STATUS_INUTIL;
 }
 
@@ -120,9 +122,10 @@ int assiste_reproducao(const char *nome) {
     if (digesto_arquivo(NOME_DADOS) != p.dados) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         std::fprintf(stderr, "vimba: ");
-        std::fprintf(stderr, texto(TX_ASSISTE_OUTROS_DADOS), nome);
+        const std::string mostrado = escapa(nome);
+        std::fprintf(stderr, texto(TX_ASSISTE_OUTROS_DADOS), mostrado.c_str());
         std::fputc('\n', stderr);
-        if (!fim_pelo_sistema()) allegro_message(texto(TX_ASSISTE_OUTROS_DADOS), nome);
+        if (!fim_pelo_sistema()) allegro_message(texto(TX_ASSISTE_OUTROS_DADOS), mostrado.c_str());
         return STATUS_INUTIL;
     }
     comeca_reproducao(p);

@@ -2,6 +2,7 @@
 #include "vimba.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace vimba {
@@ -11,12 +12,73 @@ constexpr size_t TAMANHO_MAGICA = sizeof MAGICA - 1;
 constexpr size_t NOME_MAXIMO = 255;                      // a name or version: one length byte
 constexpr int BYTES_VARINT = 10;                         // a 64-bit varint takes at most this many
 constexpr uint64_t FNV_PRIMO = 0x100000001b3ULL;         // FNV-1a 64's prime
+constexpr size_t NOME_MOSTRADO = 40;                     // bytes of a refused name shown in the reason
+constexpr uint8_t PRIMEIRO_IMPRIMIVEL = 0x20;            // printable ASCII: space ..
+constexpr uint8_t ULTIMO_IMPRIMIVEL = 0x7e;              //   .. tilde
+constexpr uint32_t PRIMEIRO_DEPOIS_C1 = 0xa0;            // the first code point after the C1 controls
 
 // FNV-1a 64 of n bytes, continuing from h; called for the data file, the state and the tests.
 uint64_t fnv1a(const void *bytes, size_t n, uint64_t h) {
     const auto *b = static_cast<const uint8_t *>(bytes);
     for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * FNV_PRIMO;
     return h;
+}
+
+// Text from a file or the command line made safe to print on a terminal or in a message box:
+// every control byte (C0, DEL), every C1 control written in UTF-8 and every byte outside
+// well-formed UTF-8 becomes \xNN; the rest stays as it is (backslashes too, so paths read as
+// they are and escaping twice changes nothing). Called by the reader's reasons, --confere's
+// report and --assiste's refusals.
+std::string escapa(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    const auto *b = reinterpret_cast<const uint8_t *>(s.data());
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t c = b[i];
+        if (c >= PRIMEIRO_IMPRIMIVEL && c <= ULTIMO_IMPRIMIVEL) {
+            r += static_cast<char>(c);
+            i++;
+            continue;
+        }
+        // A UTF-8 sequence: its length and code point, checked byte by byte (no overlong forms,
+        // no surrogates, nothing past U+10FFFF).
+        size_t t = 0;
+        uint32_t ponto = 0;
+        if (c >= 0xc2 && c <= 0xdf) t = 2, ponto = c & 0x1f;
+        else if (c >= 0xe0 && c <= 0xef) t = 3, ponto = c & 0x0f;
+        else if (c >= 0xf0 && c <= 0xf4) t = 4, ponto = c & 0x07;
+        bool inteira = t > 0 && n - i >= t;
+        for (size_t k = 1; inteira && k < t; k++) {
+            inteira = (b[i + k] & 0xc0) == 0x80;
+            ponto = (ponto << 6) | (b[i + k] & 0x3f);
+        }
+        static constexpr uint32_t menor[] = {0, 0, 0x80, 0x800, 0x10000};  // shortest form's least, by length
+        inteira = inteira && ponto >= menor[t] && ponto <= 0x10ffff && (ponto < 0xd800 || ponto > 0xdfff);
+        if (inteira && ponto >= PRIMEIRO_DEPOIS_C1) {
+            r.append(s.data() + i, t);
+            i += t;
+            continue;
+        }
+        char x[5];
+        std::snprintf(x, sizeof x, "\\x%02x", c);
+        r += x;
+        i++;
+    }
+    return r;
+}
+
+// True when every byte is printable ASCII; the reader asks it of the version and the generator.
+static bool imprimivel(const std::string &s) {
+    for (char c : s)
+        if (static_cast<uint8_t>(c) < PRIMEIRO_IMPRIMIVEL || static_cast<uint8_t>(c) > ULTIMO_IMPRIMIVEL) return false;
+    return true;
+}
+
+// The first NOME_MOSTRADO bytes of a name, escaped, with "..." when it goes on; for reasons.
+static std::string mostra_nome(const std::string &s) {
+    return escapa(std::string_view(s).substr(0, NOME_MOSTRADO)) + (s.size() > NOME_MOSTRADO ? "..." : "");
 }
 
 // Appends v as an unsigned LEB128 varint: 7 bits a byte, low first, the top bit set on all but
@@ -128,9 +190,11 @@ static bool confere_fluxo(const std::vector<uint8_t> &f, bool com_tipo, uint32_t
             return recusa(erro, tamanho_erro, "a lista de %s esta cortada ou mal formada", qual);
         if (com_tipo && (v & 7) >= TIPOS_EVENTO)
             return recusa(erro, tamanho_erro, "evento de tipo desconhecido (%d)", static_cast<int>(v & 7));
-        q += com_tipo ? v >> 3 : v;
-        if (q > quadros)
+        // Compared before it is added: a gap near 2^64 would wrap the sum back under the last frame.
+        const uint64_t d = com_tipo ? v >> 3 : v;
+        if (d > quadros - q)
             return recusa(erro, tamanho_erro, "a lista de %s passa do ultimo quadro (%u)", qual, quadros);
+        q += d;
     }
     return true;
 }
@@ -155,8 +219,12 @@ bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_
     if (!l.nome(gerador) || !l.fixo(p.semente, 8) || !l.fixo(recorde, 4) || !l.fixo(p.dados, 8) ||
         !l.nome(p.versao) || !l.fixo(quadros, 4) || !l.fixo(fim, 1) || !l.fixo(p.digesto_final, 8))
         return recusa(erro, tamanho_erro, "arquivo cortado no cabecalho");
+    if (!imprimivel(gerador))
+        return recusa(erro, tamanho_erro, "gerador \"%s\" nao e' texto ASCII imprimivel", mostra_nome(gerador).c_str());
     if (gerador != NOME_GERADOR)
-        return recusa(erro, tamanho_erro, "gerador \"%.40s\"; este jogo usa o %s", gerador.c_str(), NOME_GERADOR);
+        return recusa(erro, tamanho_erro, "gerador \"%s\"; este jogo usa o %s", mostra_nome(gerador).c_str(), NOME_GERADOR);
+    if (!imprimivel(p.versao))
+        return recusa(erro, tamanho_erro, "versao do jogo \"%s\" nao e' texto ASCII imprimivel", mostra_nome(p.versao).c_str());
     p.recorde = static_cast<int32_t>(static_cast<uint32_t>(recorde));
     if (p.recorde < 0) return recusa(erro, tamanho_erro, "recorde inicial negativo (%d)", p.recorde);
     if (quadros > MAXIMO_QUADROS)

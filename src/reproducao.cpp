@@ -419,6 +419,37 @@ Conferencia confere_partida(const uint8_t *bytes, size_t n, uint64_t dados) {
     return r;
 }
 
+// Prints a check's report on saida, or why the run cannot be used on erros, with every text taken
+// from the file or the command line escaped (a crafted file must not drive the terminal); answers
+// the exit status. Called by --confere and by the replay file's fuzz target.
+int relata_conferencia(const char *nome, const Conferencia &r, FILE *saida, FILE *erros) {
+    const std::string mostrado = escapa(nome);
+    switch (r.veredito) {
+        case Veredito::ILEGIVEL:
+            std::fprintf(erros, texto(TX_CONFERE_INUTIL), mostrado.c_str(), escapa(r.motivo).c_str());
+            return STATUS_INUTIL;
+        case Veredito::OUTROS_DADOS:
+            std::fprintf(erros, texto(TX_CONFERE_OUTROS_DADOS), mostrado.c_str(),
+                         static_cast<unsigned long long>(r.cabecalho.dados), static_cast<unsigned long long>(r.dados));
+            return STATUS_INUTIL;
+        default: break;
+    }
+    const Partida &p = r.cabecalho;
+    const Alcance &a = r.alcance;
+    std::fprintf(saida, texto(TX_CONFERE_PARTIDA), mostrado.c_str(), escapa(p.versao).c_str(),
+                 static_cast<unsigned long long>(p.semente), p.recorde, r.quadros, texto(NOMES_FIM[p.fim]), r.tamanho,
+                 a.comidas, a.segundos / 60, a.segundos % 60, a.muro, a.mordidas, a.portais, a.pausas);
+    switch (r.motivo_divergencia) {
+        case DIVERGE_EVENTO: std::fprintf(saida, texto(TX_CONFERE_EVENTO), r.divergencia); break;
+        case DIVERGE_MARCO:
+            std::fprintf(saida, texto(TX_CONFERE_MARCO), r.divergencia, r.divergencia - QUADROS_POR_MARCO);
+            break;
+        case DIVERGE_FINAL: std::fprintf(saida, texto(TX_CONFERE_FINAL), r.divergencia); break;
+        default: std::fputs(texto(TX_CONFERE_IGUAL), saida); return 0;
+    }
+    return STATUS_DIFERE;
+}
+
 // Plays a kept run through the rules with no display, no sound and no waiting, and says what it
 // reached and whether it ends in the state its file says: 0 when it does, 1 when it does not
 // (naming the frame), 3 when the file or vimba.dat cannot be used. Called by main for --confere;
@@ -427,7 +458,7 @@ int confere_reproducao(const char *nome) {
     char erro[256];
     std::vector<uint8_t> bytes;
     if (!le_arquivo(nome, bytes)) {
-        std::fprintf(stderr, texto(TX_CONFERE_INUTIL), nome, std::strerror(errno));
+        std::fprintf(stderr, texto(TX_CONFERE_INUTIL), escapa(nome).c_str(), std::strerror(errno));
         return STATUS_INUTIL;
     }
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
@@ -441,28 +472,7 @@ int confere_reproducao(const char *nome) {
         return STATUS_INUTIL;
     }
     const Conferencia r = confere_partida(bytes.data(), bytes.size(), digesto_arquivo(NOME_DADOS));
-    switch (r.veredito) {
-        case Veredito::ILEGIVEL:
-            std::fprintf(stderr, texto(TX_CONFERE_INUTIL), nome, r.motivo.c_str());
-            return STATUS_INUTIL;
-        case Veredito::OUTROS_DADOS:
-            std::fprintf(stderr, texto(TX_CONFERE_OUTROS_DADOS), nome, static_cast<unsigned long long>(r.cabecalho.dados),
-                         static_cast<unsigned long long>(r.dados));
-            return STATUS_INUTIL;
-        default: break;
-    }
-    const Partida &p = r.cabecalho;
-    const Alcance &a = r.alcance;
-    std::printf(texto(TX_CONFERE_PARTIDA), nome, p.versao.c_str(), static_cast<unsigned long long>(p.semente), p.recorde,
-                r.quadros, texto(NOMES_FIM[p.fim]), r.tamanho, a.comidas, a.segundos / 60, a.segundos % 60, a.muro,
-                a.mordidas, a.portais, a.pausas);
-    switch (r.motivo_divergencia) {
-        case DIVERGE_EVENTO: std::printf(texto(TX_CONFERE_EVENTO), r.divergencia); break;
-        case DIVERGE_MARCO: std::printf(texto(TX_CONFERE_MARCO), r.divergencia, r.divergencia - QUADROS_POR_MARCO); break;
-        case DIVERGE_FINAL: std::printf(texto(TX_CONFERE_FINAL), r.divergencia); break;
-        default: std::fputs(texto(TX_CONFERE_IGUAL), stdout); return 0;
-    }
-    return STATUS_DIFERE;
+    return relata_conferencia(nome, r, stdout, stderr);
 }
 
 }  // namespace vimba

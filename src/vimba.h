@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vimba {
@@ -344,6 +345,8 @@ void acrescenta_varint(std::vector<uint8_t> &b, uint64_t v);     // LEB128, low 
 bool le_varint(const uint8_t *b, size_t n, size_t &pos, uint64_t &v);  // false when cut or too long
 std::vector<uint8_t> escreve_partida(const Partida &p);          // the file's bytes
 bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_erro);  // else why
+std::string escapa(std::string_view s);  // text safe to print: control bytes and bytes outside
+                                         //   UTF-8 as \xNN
 
 // ---- Replay: a frame's record, its source, the recorder and the check (reproducao.cpp) -------
 
@@ -392,6 +395,8 @@ struct Conferencia {                     // what the check of a kept run found
 };
 Conferencia confere_partida(const uint8_t *bytes, size_t n, uint64_t dados);  // a kept run checked
                                          //   against the loaded data (arquivo); nothing kept
+int relata_conferencia(const char *nome, const Conferencia &r, FILE *saida, FILE *erros);  // a check's
+                                         //   report printed, file texts escaped; exit status
 int confere_reproducao(const char *nome);  // --confere: the run of the file checked; exit status
 
 // ---- The page around the game in the browser (pagina.cpp; nothing elsewhere) ---------------

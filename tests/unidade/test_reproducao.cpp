@@ -136,6 +136,97 @@ TEST(Partida, ArquivosRuinsRecusados) {
     EXPECT_NE(leitura(b).find("marcos"), std::string::npos);
 }
 
+// A crafted file: text fields that are not printable ASCII (which --confere used to print raw, so
+// that a file could retitle and clear the terminal) and gaps whose sum wraps past 2^64 back under
+// the last frame (which was taken, its seconds then never counted). Each refused, the text's bytes
+// shown escaped in the reason.
+TEST(Partida, ArquivosMaliciososRecusados) {
+    // The bytes with the generator's name replaced by g.
+    auto com_gerador = [](const std::string &g) {
+        std::vector<uint8_t> b = vimba::escreve_partida(partida_exemplo());
+        b.erase(b.begin() + POS_GERADOR, b.begin() + POS_GERADOR + 1 + b[POS_GERADOR]);
+        b.insert(b.begin() + POS_GERADOR, static_cast<uint8_t>(g.size()));
+        b.insert(b.begin() + POS_GERADOR + 1, g.begin(), g.end());
+        return b;
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<uint8_t> bytes;
+        std::string motivo;  // a piece of the reason given
+    };
+    auto com = [](void (*estraga)(Partida &)) {
+        Partida p = partida_exemplo();
+        estraga(p);
+        return vimba::escreve_partida(p);
+    };
+    const Caso casos[] = {
+        {"ESC sequences in the version", com([](Partida &p) { p.versao = "\x1b]0;titulo\x07\x1b[2J"; }),
+         "versao do jogo \"\\x1b]0;titulo\\x07\\x1b[2J\" nao e' texto ASCII imprimivel"},
+        {"a line's end in the version", com([](Partida &p) { p.versao = "1.0\r\n0"; }), "\"1.0\\x0d\\x0a0\""},
+        {"a NUL in the version", com([](Partida &p) { p.versao = std::string("1.0\0", 4); }), "\"1.0\\x00\""},
+        {"DEL in the version", com([](Partida &p) { p.versao = "1.0.0\x7f"; }), "\"1.0.0\\x7f\""},
+        {"a byte outside ASCII in the version", com([](Partida &p) { p.versao = "1.0.0\xff"; }), "\"1.0.0\\xff\""},
+        {"a C1 control in UTF-8 in the version", com([](Partida &p) { p.versao = "1\xc2\x9b"; }), "\"1\\xc2\\x9b\""},
+        {"well-formed UTF-8 in the version", com([](Partida &p) { p.versao = "1.0-\xc3\xa7"; }), "nao e' texto ASCII"},
+        {"ESC sequences in the generator", com_gerador("\x1b[2Jpcg32"), "gerador \"\\x1b[2Jpcg32\" nao e' texto ASCII"},
+        {"a NUL after the generator's name", com_gerador(std::string("pcg32\0", 6)), "gerador \"pcg32\\x00\""},
+        {"a byte outside ASCII in the generator", com_gerador("pcg\xe9"), "gerador \"pcg\\xe9\""},
+        {"a long generator of controls, cut in the reason", com_gerador(std::string(255, '\x1b')), "\\x1b...\""},
+        {"the seconds' gaps wrapping past 2^64 (5, then 2^64 - 3: the sum back at 2)", com([](Partida &p) {
+             p.segundos.clear();
+             vimba::acrescenta_varint(p.segundos, 5);
+             vimba::acrescenta_varint(p.segundos, ~uint64_t{0} - 2);
+         }),
+         "a lista de segundos passa do ultimo quadro"},
+        {"the events' gaps at their largest", com([](Partida &p) {
+             vimba::acrescenta_varint(p.eventos, ~uint64_t{0} & ~uint64_t{7});
+         }),
+         "a lista de eventos passa do ultimo quadro"},
+    };
+    for (const Caso &c : casos) {
+        const std::string motivo = leitura(c.bytes);
+        EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.nome << ": " << motivo;
+        EXPECT_EQ(vimba::escapa(motivo), motivo) << c.nome << ": the reason itself is printable";
+    }
+
+    // At the edges: a printable version of every printable byte, and ticks adding up to the last
+    // frame exactly, are taken.
+    Partida p = partida_exemplo();
+    for (int c = 0x20; c <= 0x7e; c++) p.versao += static_cast<char>(c);
+    p.segundos.clear();
+    vimba::acrescenta_varint(p.segundos, 100);
+    vimba::acrescenta_varint(p.segundos, p.quadros - 100);
+    Partida lida;
+    ASSERT_EQ(leitura(vimba::escreve_partida(p), &lida), "");
+    EXPECT_EQ(lida.versao, p.versao);
+}
+
+// Text made safe to print: controls and bytes outside well-formed UTF-8 escaped one by one,
+// characters kept; escaping twice changes nothing.
+TEST(Partida, Escapa) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"ultima.vimba", "ultima.vimba"},
+        {"C:\\jogos\\a b.vimba", "C:\\jogos\\a b.vimba"},               // backslashes kept
+        {"a\x1b[2Jb", "a\\x1b[2Jb"},                                      // C0
+        {std::string("a\0b", 3), "a\\x00b"},                              // a NUL inside
+        {"\t\n\r\x7f", "\\x09\\x0a\\x0d\\x7f"},                           // and DEL
+        {"partida_\xc3\xa7\xc3\xa3o", "partida_\xc3\xa7\xc3\xa3o"},            // UTF-8 kept (ção)
+        {"\xf0\x9f\x90\x8d", "\xf0\x9f\x90\x8d"},                            // four bytes kept
+        {"\xc2\xa0", "\xc2\xa0"},                                          // the first after C1 kept
+        {"\xc2\x9b" "31m", "\\xc2\\x9b" "31m"},                             // C1 CSI in UTF-8
+        {"\x9b" "31m", "\\x9b" "31m"},                                       // C1 CSI as one byte
+        {"\xc0\xaf", "\\xc0\\xaf"},                                         // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                                // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},                       // past U+10FFFF
+        {"ab\xe2\x82", "ab\\xe2\\x82"},                                      // cut at the end
+        {"\xe2\x82" "a", "\\xe2\\x82" "a"},                                   // cut before a letter
+    };
+    for (const auto &[dado, esperado] : casos) {
+        EXPECT_EQ(vimba::escapa(dado), esperado);
+        EXPECT_EQ(vimba::escapa(vimba::escapa(dado)), esperado);
+    }
+}
+
 // Random bytes after a good header, and random bytes alone: refused or taken, never a crash.
 TEST(Partida, BytesAoAcaso) {
     const std::vector<uint8_t> bom = vimba::escreve_partida(partida_exemplo());
