@@ -1,6 +1,7 @@
 # Bad replay files and bad uses: a clear message and status 3 (2 for a bad command line), never a
 # crash or a hang: missing, empty, cut, zeroed, random bytes, another format version, another
-# generator, frames or a stream length out of bounds, events past the end, another vimba.dat.
+# generator, frames or a stream length out of bounds, events past the end, terminal controls in the
+# version or the file's name (shown escaped), another vimba.dat.
 source "$(dirname "$0")/../janela/e2e.sh"
 source "$(dirname "$0")/comum.sh"
 e2e_prepara
@@ -42,6 +43,28 @@ for caso in "${casos[@]}"; do
   [ "$STATUS" = 3 ] || falha "$(basename "$arq"): status $STATUS"
   printf '%s' "$ERROS" | grep -q "$motivo" || falha "$(basename "$arq"): message was: $ERROS"
   echo "$(basename "$arq"): $ERROS"
+done
+
+# Bytes that would drive the terminal (set its title, clear its screen): in a file's version,
+# refused with status 3 and shown escaped; in a file's name, a run checked or a missing file, shown
+# escaped. No control byte but the lines' ends on either stream.
+[ "$(dd if="$ouro" bs=1 skip=36 count=6 status=none)" = "$(printf '\005%s' 1.0.0)" ] ||
+  falha "the golden's version is not at byte 36"
+{ head -c 36 "$ouro"; printf '\017\033]0;titulo\a\033[2J'; tail -c +43 "$ouro"; } >"$PASTA/versao_esc.vimba"
+cp "$ouro" "$PASTA/a"$'\033]0;titulo\a\033[2J'".vimba"
+casos=(
+  "$PASTA/versao_esc.vimba|3|versao do jogo \"\\x1b]0;titulo\\x07\\x1b[2J\" nao e' texto ASCII imprimivel"
+  "$PASTA/a"$'\033]0;titulo\a\033[2J'".vimba|0|/a\\x1b]0;titulo\\x07\\x1b[2J.vimba (versao 1.0.0"
+  "$PASTA/b"$'\033[2J'".vimba|3|b\\x1b[2J.vimba\" nao pode ser usada"
+)
+for caso in "${casos[@]}"; do
+  IFS='|' read -r arq esperado texto <<<"$caso"
+  confere "$arq"
+  [ "$STATUS" = "$esperado" ] || falha "$texto: status $STATUS: $ERROS"
+  ! LC_ALL=C grep -q '[[:cntrl:]]' "$PASTA/confere.out" "$PASTA/confere.err" ||
+    falha "a control byte printed raw: $(od -c "$PASTA/confere.out" "$PASTA/confere.err" | head -20)"
+  grep -qF -- "$texto" "$PASTA/confere.out" "$PASTA/confere.err" || falha "not said: $texto; said: $SAIDA $ERROS"
+  echo "control bytes shown escaped: $texto"
 done
 
 # Another data file: one byte of vimba.dat changed (its last, inside the data of the last object).
