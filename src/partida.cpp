@@ -26,10 +26,10 @@ uint64_t fnv1a(const void *bytes, size_t n, uint64_t h) {
 
 // Text from a file or the command line made safe to print on a terminal or in a message box:
 // every control byte (C0, DEL), every C1 control written in UTF-8 and every byte outside
-// well-formed UTF-8 becomes \xNN; the rest stays as it is (backslashes too, so paths read as
-// they are and escaping twice changes nothing). Called by the reader's reasons, --confere's
-// report and --assiste's refusals.
-std::string escapa(std::string_view s) {
+// well-formed UTF-8 becomes \xNN, and with so_ascii every byte outside printable ASCII; the rest
+// stays as it is (backslashes too, so paths read as they are and escaping twice changes nothing).
+// Called by the reader's reasons (so_ascii), --confere's report and --assiste's refusals.
+std::string escapa(std::string_view s, bool so_ascii) {
     std::string r;
     r.reserve(s.size());
     const auto *b = reinterpret_cast<const uint8_t *>(s.data());
@@ -56,7 +56,7 @@ std::string escapa(std::string_view s) {
         }
         static constexpr uint32_t menor[] = {0, 0, 0x80, 0x800, 0x10000};  // shortest form's least, by length
         inteira = inteira && ponto >= menor[t] && ponto <= 0x10ffff && (ponto < 0xd800 || ponto > 0xdfff);
-        if (inteira && ponto >= PRIMEIRO_DEPOIS_C1) {
+        if (inteira && ponto >= PRIMEIRO_DEPOIS_C1 && !so_ascii) {
             r.append(s.data() + i, t);
             i += t;
             continue;
@@ -76,9 +76,10 @@ static bool imprimivel(const std::string &s) {
     return true;
 }
 
-// The first NOME_MOSTRADO bytes of a name, escaped, with "..." when it goes on; for reasons.
+// The first NOME_MOSTRADO bytes of a name, every byte outside printable ASCII escaped, with "..."
+// when it goes on; for the reader's reasons.
 static std::string mostra_nome(const std::string &s) {
-    return escapa(std::string_view(s).substr(0, NOME_MOSTRADO)) + (s.size() > NOME_MOSTRADO ? "..." : "");
+    return escapa(std::string_view(s).substr(0, NOME_MOSTRADO), true) + (s.size() > NOME_MOSTRADO ? "..." : "");
 }
 
 // Appends v as an unsigned LEB128 varint: 7 bits a byte, low first, the top bit set on all but

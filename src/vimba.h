@@ -345,8 +345,9 @@ void acrescenta_varint(std::vector<uint8_t> &b, uint64_t v);     // LEB128, low 
 bool le_varint(const uint8_t *b, size_t n, size_t &pos, uint64_t &v);  // false when cut or too long
 std::vector<uint8_t> escreve_partida(const Partida &p);          // the file's bytes
 bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_erro);  // else why
-std::string escapa(std::string_view s);  // text safe to print: control bytes and bytes outside
-                                         //   UTF-8 as \xNN
+std::string escapa(std::string_view s, bool so_ascii = false);  // text safe to print: control
+                                         //   bytes and bytes outside UTF-8 (so_ascii: outside
+                                         //   printable ASCII) as \xNN
 
 // ---- Replay: a frame's record, its source, the recorder and the check (reproducao.cpp) -------
 

@@ -167,7 +167,7 @@ TEST(Partida, ArquivosMaliciososRecusados) {
         {"DEL in the version", com([](Partida &p) { p.versao = "1.0.0\x7f"; }), "\"1.0.0\\x7f\""},
         {"a byte outside ASCII in the version", com([](Partida &p) { p.versao = "1.0.0\xff"; }), "\"1.0.0\\xff\""},
         {"a C1 control in UTF-8 in the version", com([](Partida &p) { p.versao = "1\xc2\x9b"; }), "\"1\\xc2\\x9b\""},
-        {"well-formed UTF-8 in the version", com([](Partida &p) { p.versao = "1.0-\xc3\xa7"; }), "nao e' texto ASCII"},
+        {"well-formed UTF-8 in the version", com([](Partida &p) { p.versao = "1.0-\xc3\xa7"; }), "\"1.0-\\xc3\\xa7\""},
         {"ESC sequences in the generator", com_gerador("\x1b[2Jpcg32"), "gerador \"\\x1b[2Jpcg32\" nao e' texto ASCII"},
         {"a NUL after the generator's name", com_gerador(std::string("pcg32\0", 6)), "gerador \"pcg32\\x00\""},
         {"a byte outside ASCII in the generator", com_gerador("pcg\xe9"), "gerador \"pcg\\xe9\""},
@@ -202,7 +202,7 @@ TEST(Partida, ArquivosMaliciososRecusados) {
 }
 
 // Text made safe to print: controls and bytes outside well-formed UTF-8 escaped one by one,
-// characters kept; escaping twice changes nothing.
+// characters kept (or, for ASCII alone, escaped); escaping twice changes nothing.
 TEST(Partida, Escapa) {
     const std::pair<std::string, std::string> casos[] = {
         {"ultima.vimba", "ultima.vimba"},
@@ -225,6 +225,8 @@ TEST(Partida, Escapa) {
         EXPECT_EQ(vimba::escapa(dado), esperado);
         EXPECT_EQ(vimba::escapa(vimba::escapa(dado)), esperado);
     }
+    // ASCII alone, for the reader's reasons: characters escaped too.
+    EXPECT_EQ(vimba::escapa("a\xc3\xa7\x1b~", true), "a\\xc3\\xa7\\x1b~");
 }
 
 // Random bytes after a good header, and random bytes alone: refused or taken, never a crash.
