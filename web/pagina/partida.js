@@ -102,8 +102,9 @@
         bytes = ver && ver.bytes ? ver.bytes : Module.FS.readFile(PASTA_JOGO + '/' + (ver ? ver.nome : 'ultima.vimba'));
       } catch (e) { bytes = null; }
     }
-    // The length reached, as the game handed it; a game that handed none (a run watched again
-    // by a game that says so only in its message) gives the message's first number.
+    // The length reached, as the game handed it. Only a build of the game from before it called
+    // vimbaResultado hands none: then the end message's first number, which every end message
+    // gives as the length, until no such build is served.
     var tamanho = Module.vimbaFim ? Module.vimbaFim.tamanho
       : Module.vimbaStatus === 0 && /\d+/.test(texto) ? +/\d+/.exec(texto)[0] : null;
     guarda(Module, function () {
