@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #ifdef _WIN32
@@ -18,24 +19,28 @@ bool assistindo_parado = false;
 
 #ifdef _WIN32
 // A replay opened from the file manager starts the game in the file's folder: the game then works
-// in its own folder (where vimba.dat lies) with the file's path made whole. Called before the
-// library starts, when vimba.dat is not in the working folder.
-static void vai_para_pasta_do_jogo(const char *&nome, std::vector<char> &caminho) {
+// in its own folder (where vimba.dat lies) with the file's path made whole, in UTF-8 (caminho).
+// The wide calls, so folders named outside the ANSI code page work. Called by assiste_reproducao
+// before the library starts, when vimba.dat is not in the working folder.
+static void vai_para_pasta_do_jogo(const char *&nome, std::string &caminho) {
     if (std::FILE *f = std::fopen(NOME_DADOS, "rb")) {
         std::fclose(f);
         return;
     }
-    caminho.assign(MAX_PATH * 4, '\0');
-    const DWORD n = GetFullPathNameA(nome, static_cast<DWORD>(caminho.size()), caminho.data(), nullptr);
-    if (n == 0 || n >= caminho.size()) return;
-    nome = caminho.data();
-    char exe[MAX_PATH * 4];
-    const DWORD m = GetModuleFileNameA(nullptr, exe, sizeof exe);
-    if (m == 0 || m >= sizeof exe) return;
-    char *barra = std::strrchr(exe, '\\');
+    const std::wstring largo = largo_de_utf8(nome);
+    if (largo.empty()) return;
+    std::vector<wchar_t> inteiro(MAX_PATH * 4);
+    const DWORD n = GetFullPathNameW(largo.c_str(), static_cast<DWORD>(inteiro.size()), inteiro.data(), nullptr);
+    if (n == 0 || n >= inteiro.size()) return;
+    caminho = utf8_de_largo(inteiro.data());
+    nome = caminho.c_str();
+    std::vector<wchar_t> exe(MAX_PATH * 4);
+    const DWORD m = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+    if (m == 0 || m >= exe.size()) return;
+    wchar_t *barra = std::wcsrchr(exe.data(), L'\\');
     if (barra == nullptr) return;
-    *barra = '\0';
-    SetCurrentDirectoryA(exe);
+    *barra = L'\0';
+    SetCurrentDirectoryW(exe.data());
 }
 #endif
 
@@ -108,7 +113,7 @@ bool olha_espectador() {
 // status: 0, 1 when the run left its file (as --confere), 3 when the file or vimba.dat cannot be used.
 int assiste_reproducao(const char *nome) {
 #ifdef _WIN32
-    std::vector<char> caminho;
+    std::string caminho;
     vai_para_pasta_do_jogo(nome, caminho);
 #endif
     char erro[256];

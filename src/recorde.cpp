@@ -3,6 +3,7 @@
 #include "vimba.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -56,27 +57,64 @@ void le_score() {
 
 #ifdef _WIN32
 
+// A UTF-8 text in Windows' wide characters; empty when it is not UTF-8. Called by the file calls
+// here and by the viewer's way to the game's folder.
+std::wstring largo_de_utf8(const char *texto) {
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, texto, -1, nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring largo(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, texto, -1, largo.data(), n);
+    largo.resize(static_cast<size_t>(n - 1));
+    return largo;
+}
+
+// Windows' wide characters in UTF-8. Called by main for the command line and by the viewer for
+// the file's whole path.
+std::string utf8_de_largo(const wchar_t *largo) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, largo, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string texto(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, largo, -1, texto.data(), n, nullptr, nullptr);
+    texto.resize(static_cast<size_t>(n - 1));
+    return texto;
+}
+
+// Opens a file by its UTF-8 name as fopen does, through the wide call, so a name outside the ANSI
+// code page opens too; a name that is not UTF-8 is refused with EINVAL. Called where a name the
+// player gave is opened (the replay read by --confere and --assiste, the data file's digest).
+std::FILE *abre_arquivo(const char *nome, const char *modo) {
+    const std::wstring n = largo_de_utf8(nome), m = largo_de_utf8(modo);
+    if (n.empty() || m.empty()) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return _wfopen(n.c_str(), m.c_str());
+}
+
 constexpr int TENTATIVAS_TEMPORARIO = 100;  // names tried for the temporary file
 
-// Puts the bytes in place of the named file (in the working folder) through a temporary file in
-// the same folder, moved over the old one only once all of it is on disk; called by grava_score
-// and for the kept runs. A file that may not be written (read-only, or held by another program)
-// stays as it is; on any failure the old file is untouched and the temporary one removed. False
-// when the file was not replaced.
+// Puts the bytes in place of the named file (a UTF-8 name, in the working folder) through a
+// temporary file in the same folder, moved over the old one only once all of it is on disk;
+// called by grava_score and for the kept runs. A file that may not be written (read-only, or held
+// by another program) stays as it is; on any failure the old file is untouched and the temporary
+// one removed. False when the file was not replaced. The wide calls, so a folder or name outside
+// the ANSI code page works.
 bool substitui_arquivo(const char *nome, const char *texto, size_t n) {
-    const DWORD atributos = GetFileAttributesA(nome);
+    const std::wstring largo = largo_de_utf8(nome);
+    if (largo.empty()) return false;
+    const DWORD atributos = GetFileAttributesW(largo.c_str());
     if (atributos != INVALID_FILE_ATTRIBUTES) {
         if (atributos & FILE_ATTRIBUTE_READONLY) return false;
-        HANDLE atual = CreateFileA(nome, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE atual = CreateFileW(largo.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (atual == INVALID_HANDLE_VALUE) return false;
         CloseHandle(atual);
     }
-    char temporario[64];
+    std::wstring temporario;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int i = 0; i < TENTATIVAS_TEMPORARIO && h == INVALID_HANDLE_VALUE; i++) {
-        std::snprintf(temporario, sizeof temporario, "%.32s.%lu.%d", nome, GetCurrentProcessId(), i);
-        h = CreateFileA(temporario, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        temporario = largo + L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(i);
+        h = CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
     }
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -89,14 +127,18 @@ bool substitui_arquivo(const char *nome, const char *texto, size_t n) {
     }
     ok = ok && FlushFileBuffers(h);
     ok = CloseHandle(h) && ok;
-    if (!ok || !MoveFileExA(temporario, nome, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temporario);
+    if (!ok || !MoveFileExW(temporario.c_str(), largo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporario.c_str());
         return false;
     }
     return true;
 }
 
 #else
+
+// Opens a file by its name as fopen does (names are bytes here). Called where a name the player
+// gave is opened (the replay read by --confere and --assiste, the data file's digest).
+std::FILE *abre_arquivo(const char *nome, const char *modo) { return std::fopen(nome, modo); }
 
 static const char SUFIXO_TEMPORARIO[] = ".XXXXXX";  // mkstemp's pattern after the file's name
 constexpr size_t NOME_MAXIMO = 64;                   // longest name the safe rewrite takes

@@ -317,7 +317,7 @@ uint64_t digesto_estado() {
 
 // FNV-1a 64 of a file's bytes; 0 when it cannot be read. Called for vimba.dat.
 uint64_t digesto_arquivo(const char *nome) {
-    FILE *f = std::fopen(nome, "rb");
+    FILE *f = abre_arquivo(nome, "rb");
     if (f == nullptr) return 0;
     uint64_t h = fnv1a(nullptr, 0);
     uint8_t bloco[16384];
@@ -358,7 +358,7 @@ void guarda_ao_esconder() {
 // Reads a whole file of at most TAMANHO_MAXIMO_PARTIDA bytes, a block at a time (one more byte
 // is read to tell a longer one); false when it cannot be read. Called by the check and the showing.
 bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes) {
-    FILE *f = std::fopen(nome, "rb");
+    FILE *f = abre_arquivo(nome, "rb");
     if (f == nullptr) return false;
     uint8_t bloco[16384];
     size_t n;

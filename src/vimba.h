@@ -300,6 +300,12 @@ void escolhe_idioma();                   // idioma from the system (main, before
 void le_score();                         // maximo_pontos from vimba.hi (0 when none)
 void grava_score();                      // vimba.hi rewritten when the record beats it
 bool substitui_arquivo(const char *nome, const char *bytes, size_t n);  // safe whole rewrite
+std::FILE *abre_arquivo(const char *nome, const char *modo);  // fopen of a UTF-8 name (the wide
+                                         //   call on Windows)
+#ifdef _WIN32
+std::wstring largo_de_utf8(const char *texto);     // UTF-8 as wide characters; empty when not UTF-8
+std::string utf8_de_largo(const wchar_t *largo);   // wide characters as UTF-8
+#endif
 
 // ---- The random generator (sorteio.cpp) -----------------------------------
 

@@ -9,7 +9,7 @@ jogo=(g++ make cmake pkg-config liballegro4-dev zlib1g-dev freepats x11-utils)
 testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox libxtst-dev libxext-dev libx11-dev
         clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream icoutils
         shared-mime-info xdg-utils libglib2.0-bin libxml2-utils)
-windows=(g++ cmake g++-mingw-w64-x86-64 wine googletest zip unzip xvfb xauth nsis)
+windows=(g++ cmake g++-mingw-w64-x86-64 wine googletest zip unzip xvfb xauth nsis locales)
 # The web build: emcc and its Node, terser for the site's scripts, the native tools that make
 # patches.dat (the play set), npm for the web tests' browser driver (unless the installed Node
 # brings its own); the tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser

@@ -26,6 +26,8 @@ function(vimba_windows_final)
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/src/vimba.ico;${CMAKE_SOURCE_DIR}/src/vimba.manifest"
     COMPILE_DEFINITIONS "VIMBA_VERSAO=${PROJECT_VERSION};VIMBA_VERSAO_NUM=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
   set_target_properties(vimba PROPERTIES WIN32_EXECUTABLE ON)
+  # The command line in wide characters (CommandLineToArgvW, src/main.cpp).
+  target_link_libraries(vimba PRIVATE shell32)
   # Shipped without its debugging symbols, and without a link time in its header, so the same
   # source links the same bytes.
   target_link_options(vimba PRIVATE -s -Wl,--no-insert-timestamp)

@@ -76,6 +76,19 @@ if [ "$(cat "$prefixo/.versao" 2>/dev/null)" != "$versao_wine" ]; then
   echo "$versao_wine" > "$prefixo/.versao"
 fi
 
+# Wine takes the Unix side's code set from the locale, and the Windows tests run under
+# pt_BR.UTF-8: where this machine lacks it (Wine then reads its name alone, for the user language),
+# file names and command lines outside ASCII would reach Windows programs as single bytes. So the
+# locale is compiled here once, for the tests (tests/windows/wine.sh points LOCPATH at it).
+localidade=$saida/localidade
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR\.utf-\?8' && [ ! -f "$localidade/pt_BR.UTF-8/LC_CTYPE" ]; then
+  rm -rf "$localidade.novo"
+  mkdir -p "$localidade.novo"
+  passo localedef -i pt_BR -f UTF-8 "$localidade.novo/pt_BR.UTF-8"
+  rm -rf "$localidade"
+  mv "$localidade.novo" "$localidade"
+fi
+
 # The players' zip: the game, its data file, the read-me and the licence (CRLF, for Notepad) at
 # the root, in a fixed order, stamped with the last commit's time (tools/epoca.sh) in UTC and
 # without the extra attributes (-X: owners, Unix times), so the same commit zips the same bytes.

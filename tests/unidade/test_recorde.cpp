@@ -14,6 +14,8 @@
 
 #ifdef _WIN32
 #include <winalleg.h>
+
+#include <cerrno>
 #else
 #include <sys/fsuid.h>
 #include <sys/resource.h>
@@ -401,5 +403,43 @@ TEST_F(RecordeFalha, RenomearFalha) {
     EXPECT_TRUE(fs::is_directory(ARQUIVO));
     EXPECT_TRUE(fs::exists(std::string(ARQUIVO) + "/dentro"));
 }
+
+// ---- Names outside the ANSI code page ---------------------------------------------------------
+
+// The safe rewrite and the opening by name take UTF-8 names, in a folder itself so named: on
+// Windows through the wide calls (the ANSI ones turn such names into question marks, or into other
+// names: UTF-8 read as Windows-1252), here as bytes. Each file is written, replaced and read back
+// under its own name, and the folder holds exactly those names, no temporary file among them.
+TEST_F(PastaRecorde, NomesForaDoAnsi) {
+    fs::create_directory(fs::u8path("Игра 游戏"));
+    fs::current_path(fs::u8path("Игра 游戏"));
+    const std::vector<std::string> nomes = {"ultima.vimba", "ação.hi", "Партия.vimba", "回放 一.vimba",
+                                            "cobra \U0001F40D.vimba"};
+    for (const std::string &nome : nomes) {
+        for (const std::string bytes : {"primeira", "a segunda vez"}) {
+            ASSERT_TRUE(vimba::substitui_arquivo(nome.c_str(), bytes.data(), bytes.size())) << nome;
+            std::FILE *f = vimba::abre_arquivo(nome.c_str(), "rb");
+            ASSERT_NE(f, nullptr) << nome;
+            char lido[32];
+            const size_t n = std::fread(lido, 1, sizeof lido, f);
+            std::fclose(f);
+            EXPECT_EQ(std::string(lido, n), bytes) << nome;
+        }
+    }
+    std::set<std::string> no_disco;
+    for (const auto &e : fs::directory_iterator(".")) no_disco.insert(e.path().filename().u8string());
+    EXPECT_EQ(no_disco, std::set<std::string>(nomes.begin(), nomes.end()));
+}
+
+#ifdef _WIN32
+// A name that is not UTF-8 names no file: nothing opened (EINVAL, as for a bad name), nothing written.
+TEST_F(PastaRecorde, NomeQueNaoEUtf8) {
+    errno = 0;
+    EXPECT_EQ(vimba::abre_arquivo("caf\xe9.vimba", "rb"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(vimba::substitui_arquivo("caf\xe9.vimba", "x", 1));
+    EXPECT_TRUE(entradas().empty());
+}
+#endif
 
 }  // namespace

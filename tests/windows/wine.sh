@@ -71,6 +71,19 @@ wine_prepara() {
   # (a test of another language sets its own). The shell's own warning that this machine may lack
   # the locale is not shown: Wine reads the name alone.
   export LC_ALL=pt_BR.UTF-8 2>/dev/null
+  # Wine takes the Unix side's code set from the locale: where this machine lacks pt_BR.UTF-8,
+  # the copy tools/windows.sh compiled (else one compiled here), so that names outside ASCII reach
+  # Windows programs whole, as on a player's desktop.
+  if ! locale -a 2>/dev/null | grep -qix 'pt_BR\.utf-\?8'; then
+    if [ -f "$VIMBA_WINDOWS_BUILD/localidade/pt_BR.UTF-8/LC_CTYPE" ]; then
+      export LOCPATH=$VIMBA_WINDOWS_BUILD/localidade
+    else
+      mkdir -p "$PASTA/localidade"
+      localedef -i pt_BR -f UTF-8 "$PASTA/localidade/pt_BR.UTF-8" 2>/dev/null ||
+        falha "localedef cannot make pt_BR.UTF-8"
+      export LOCPATH=$PASTA/localidade
+    fi
+  fi
   # No sound card here: Wine's sound goes to ALSA's null device, set in a home of the test's own.
   mkdir -p "$PASTA/casa"
   echo 'pcm.!default { type null }' >"$PASTA/casa/.asoundrc"
