@@ -140,15 +140,16 @@ int assiste_reproducao(const char *nome) {
         if (p.quadros > 0)
             while (jogar()) {
             }
+        if (quadro_atual >= p.quadros) confere_fim();
     }
-    if (divergencia != 0) {
+    if (motivo_divergencia != 0) {
         std::fprintf(stderr, "vimba: ");
         std::fprintf(stderr, texto(TX_FIM_ASSISTE_DIFERE), divergencia, tamanho_execucao, alcance.comidas,
                      alcance.segundos / 60, alcance.segundos % 60);
         std::fputc('\n', stderr);
     }
     finaliza();
-    return divergencia != 0 ? STATUS_DIFERE : 0;
+    return motivo_divergencia != 0 ? STATUS_DIFERE : 0;
 }
 
 }  // namespace vimba

@@ -254,16 +254,13 @@ void finaliza() {
     if (!fim_pelo_sistema()) fade_out(2);
     remove_int(tempo_jogo);
     stop_midi();
-    if (modo == Modo::AO_VIVO && tamanho_execucao > 0) {
-        grava_score();
-        grava_reproducoes();
-    }
+    guarda_partida();
     recorde_guardado.store(1, std::memory_order_release);
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     avisa_pagina_fim(tamanho_execucao, maximo_pontos, alcance.comidas, alcance.segundos,
                      modo == Modo::AO_VIVO && tamanho_execucao == maximo_pontos);
     if (!fim_pelo_sistema()) {
-        if (modo == Modo::REPRODUZ && divergencia != 0)
+        if (modo == Modo::REPRODUZ && motivo_divergencia != 0)
             allegro_message(texto(TX_FIM_ASSISTE_DIFERE), divergencia, tamanho_execucao, alcance.comidas,
                             alcance.segundos / 60, alcance.segundos % 60);
         else if (modo == Modo::REPRODUZ)

@@ -183,17 +183,25 @@ bool substitui_arquivo(const char *nome, const char *texto, size_t n) {
 
 #endif
 
-// Stores the record when it beats what the file holds now (or the file cannot be read); called
-// last by shutdown, and in the browser whenever the page is hidden or unfocused (the screen's
-// display-switch callback), so a discarded page keeps the record reached so far. The old record
-// stays intact when the new one cannot be written whole. Failures are silent.
-void grava_score() {
+// The value this process last wrote to vimba.hi, its run's longest snake; -1 when none.
+static int recorde_escrito = -1;
+
+// Stores the record when it beats what the file holds now (or the file cannot be read), and
+// answers whether the record the file now holds is this run's own: its longest snake, written by
+// it just now or at an earlier store of the same run (the browser stores whenever the page is
+// hidden). The same read of the file decides both, so the record and the run kept beside it
+// (recorde.vimba) always belong together, whatever another window or tab stored meanwhile.
+// Called by guarda_partida at shutdown and, in the browser, when the page is hidden. The old
+// record stays intact when the new one cannot be written whole. Failures are silent.
+bool grava_score() {
     int v = 0;
-    bool abriu = le_numero(v);
-    if (abriu && maximo_pontos <= v) return;
+    const bool abriu = le_numero(v);
+    if (abriu && maximo_pontos <= v) return v == recorde_escrito && tamanho_execucao == v;
     char texto[16];
     int n = std::snprintf(texto, sizeof texto, "%d", maximo_pontos);
-    substitui_arquivo(NOME_RECORDE, texto, static_cast<size_t>(n));
+    if (!substitui_arquivo(NOME_RECORDE, texto, static_cast<size_t>(n))) return false;
+    recorde_escrito = maximo_pontos;
+    return tamanho_execucao == maximo_pontos;
 }
 
 }  // namespace vimba

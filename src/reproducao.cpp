@@ -38,7 +38,8 @@ static const char VARIAVEL_RASTRO[] = "VIMBA_QUADROS";          // each frame's 
 static const char VARIAVEL_SEM_GRAVACAO[] = "VIMBA_SEM_GRAVACAO";  // 1: the pace measured unrecorded
 
 // How a kept run ended, by FIM_*, in the check's report.
-static const Texto NOMES_FIM[] = {TX_FIM_EM_CURSO, TX_FIM_ESC, TX_FIM_FECHAR, TX_FIM_SINAL};
+static const Texto NOMES_FIM[] = {TX_FIM_EM_CURSO, TX_FIM_ESC, TX_FIM_FECHAR, TX_FIM_SINAL, TX_FIM_LIMITE};
+static_assert(sizeof NOMES_FIM / sizeof NOMES_FIM[0] == FIM_MAXIMO + 1, "a name for every end");
 
 constexpr int RESERVA_SEGUNDOS = 4096;  // bytes kept ready for the ticks (over an hour of them)
 constexpr int RESERVA_EVENTOS = 16384;  // bytes kept ready for the events
@@ -122,6 +123,15 @@ static int direcao_da_seta(int codigo) {
     }
 }
 
+// True when the run being recorded can take no more frames: its frames at the reader's cap, or
+// its file within FOLGA_PARTIDA of the largest the reader takes. The run then ends as by Esc, so
+// every run the game records, the game can read, check and watch.
+static bool cheia_a_gravacao() {
+    if (!gravando) return false;
+    const size_t bytes = gravada.segundos.size() + gravada.eventos.size() + 4 * gravada.marcos.size() + gravada.versao.size();
+    return quadro_atual >= MAXIMO_QUADROS || bytes + FOLGA_PARTIDA >= TAMANHO_MAXIMO_PARTIDA;
+}
+
 // The record from the devices and clocks: the seconds the timer counted, the arrows the steering
 // has not taken yet and those typed since (other typed keys dropped), P and the arrows held, the
 // millisecond counter, the player turning away, and whether the run ends (Esc held, the close
@@ -141,6 +151,7 @@ static void le_dispositivos() {
     c.ms = milesimos.load(solto);
     const int s = sair.load(solto);
     if (s != 0 || key[KEY_ESC]) c.fim = s > 0 ? FIM_SINAL : s < 0 ? FIM_FECHAR : FIM_ESC;
+    if (c.fim == FIM_EM_CURSO && cheia_a_gravacao()) c.fim = FIM_LIMITE;
     comando = c;
 }
 
@@ -221,7 +232,8 @@ static void fecha_marcos() {
             gravada.marcos.push_back(static_cast<uint32_t>(digesto_estado()));
         return;
     }
-    if (quadro_atual % QUADROS_POR_MARCO != 0 || quadro_atual == 0 || divergencia != 0 || devidos > gravada.marcos.size()) return;
+    if (quadro_atual % QUADROS_POR_MARCO != 0 || quadro_atual == 0 || motivo_divergencia != 0 || devidos > gravada.marcos.size())
+        return;
     if (gravada.marcos[devidos - 1] != static_cast<uint32_t>(digesto_estado())) {
         divergencia = quadro_atual;
         motivo_divergencia = DIVERGE_MARCO;
@@ -276,11 +288,26 @@ bool fim_do_quadro() {
     fecha_marcos();
     if (rastro_quadros != nullptr) escreve_rastro();
     if (modo == Modo::AO_VIVO) return false;
-    if (divergencia == 0 && tipo_seguinte >= 0 && quadro_seguinte <= quadro_atual) {
+    if (motivo_divergencia == 0 && tipo_seguinte >= 0 && quadro_seguinte <= quadro_atual) {
         divergencia = quadro_atual;
         motivo_divergencia = DIVERGE_EVENTO;
     }
-    return divergencia != 0 || quadro_atual >= gravada.quadros;
+    return motivo_divergencia != 0 || quadro_atual >= gravada.quadros;
+}
+
+// After a kept run's last frame: an event the run never took (a run of no frames has one frame
+// only, the new game's), or a last state other than the file's, is where it left its file (a
+// difference at frame 0 is told by its reason, its frame being 0). Called by the check and by the
+// viewer when it has shown the last frame.
+void confere_fim() {
+    if (motivo_divergencia != 0) return;
+    if (tipo_seguinte >= 0) {
+        divergencia = quadro_atual;
+        motivo_divergencia = DIVERGE_EVENTO;
+    } else if (digesto_estado() != gravada.digesto_final) {
+        divergencia = quadro_atual;
+        motivo_divergencia = DIVERGE_FINAL;
+    }
 }
 
 // The life's seconds back to 0, with the ticks not yet taken dropped (they belong to the time
@@ -330,11 +357,11 @@ uint64_t digesto_arquivo(const char *nome) {
 
 // ---- Keeping the run -----------------------------------------------------
 
-// Writes the run played so far to ultima.vimba, and to recorde.vimba when it beat the record it
-// began with, each through the record file's safe write; called by shutdown (every way a run
-// ends) and, in the browser, whenever the page is hidden. Nothing when nothing was recorded.
-void grava_reproducoes() {
-    if (modo != Modo::AO_VIVO || !gravando || tamanho_execucao == 0) return;
+// Writes the run played so far to ultima.vimba, and to recorde.vimba when the record vimba.hi
+// holds is this run's (grava_score's answer), each through the record file's safe write. Nothing
+// when nothing was recorded.
+static void grava_reproducoes(bool dona_do_recorde) {
+    if (!gravando) return;
     fecha_marcos();
     gravada.quadros = quadro_atual;
     gravada.fim = fim_partida;
@@ -342,16 +369,21 @@ void grava_reproducoes() {
     const std::vector<uint8_t> bytes = escreve_partida(gravada);
     const char *b = reinterpret_cast<const char *>(bytes.data());
     substitui_arquivo(NOME_ULTIMA, b, bytes.size());
-    if (tamanho_execucao > gravada.recorde) substitui_arquivo(NOME_MELHOR, b, bytes.size());
+    if (dona_do_recorde) substitui_arquivo(NOME_MELHOR, b, bytes.size());
+}
+
+// Stores what a live run keeps: the record, and the run's replay beside it, decided together
+// against vimba.hi as it is now. Nothing while a kept run is shown (its record is the file's, not
+// the player's) or before a run began. Called by shutdown (every way a run ends), by the screen
+// when the window cannot be reopened, and, in the browser, whenever the page is hidden.
+void guarda_partida() {
+    if (modo != Modo::AO_VIVO || tamanho_execucao == 0) return;
+    grava_reproducoes(grava_score());
 }
 
 // Stores the record and the run so far, since a hidden page may be discarded without notice; the
 // browser calls it (a display-switch callback) on the game's own thread, between two frames.
-void guarda_ao_esconder() {
-    if (modo != Modo::AO_VIVO) return;  // a kept run shown: the record is the player's own
-    grava_score();
-    grava_reproducoes();
-}
+void guarda_ao_esconder() { guarda_partida(); }
 
 // ---- The check --------------------------------------------------------------
 
@@ -401,11 +433,8 @@ Conferencia confere_partida(const uint8_t *bytes, size_t n, uint64_t dados) {
     if (gravada.quadros > 0)
         while (jogar()) {
         }
-    if (divergencia == 0 && digesto_estado() != gravada.digesto_final) {
-        divergencia = quadro_atual;
-        motivo_divergencia = DIVERGE_FINAL;
-    }
-    r.veredito = divergencia == 0 ? Veredito::IGUAL : Veredito::DIFERE;
+    confere_fim();
+    r.veredito = motivo_divergencia == 0 ? Veredito::IGUAL : Veredito::DIFERE;
     r.alcance = alcance;
     r.tamanho = tamanho_execucao;
     r.quadros = quadro_atual;

@@ -76,12 +76,26 @@ static const OpcaoArquivo OPCOES_ARQUIVO[] = {
 
 // Reads "--zoom N" (or "--zoom=N") into zoom_pedido, "--confere FILE" into arquivo_confere and
 // "--assiste FILE" into arquivo_assiste; a file named alone (a file manager's "open with", a replay
-// dropped on vimba.exe) is watched as by --assiste. Called by main before anything else. Answers
+// dropped on vimba.exe) is watched as by --assiste, and "--" ends the options (a file whose name
+// begins with "-" is then named alone). Called by main before anything else. Answers
 // JOGAR, or the status main ends with: 0 after --help, 2 after anything it does not know.
 int le_opcoes(int argc, char **argv) {
+    bool so_arquivos = false;  // past "--": every word is a file's name, however it begins
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         const char *valor = nullptr;
+        if (so_arquivos) {
+            if (a[0] == '\0') {
+                std::fprintf(stderr, texto(TX_ASSISTE_SEM_ARQUIVO), texto(TX_USO));
+                return STATUS_USO;
+            }
+            arquivo_assiste = a;
+            continue;
+        }
+        if (std::strcmp(a, "--") == 0) {
+            so_arquivos = true;
+            continue;
+        }
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             std::fputs(texto(TX_USO), stdout);
             return 0;
@@ -108,7 +122,7 @@ int le_opcoes(int argc, char **argv) {
         } else if (std::strncmp(a, "--zoom=", 7) == 0) {
             valor = a + 7;
         } else {
-            std::fprintf(stderr, texto(TX_OPCAO_DESCONHECIDA), a, texto(TX_USO));
+            std::fprintf(stderr, texto(TX_OPCAO_DESCONHECIDA), escapa(a).c_str(), texto(TX_USO));
             return STATUS_USO;
         }
         // One digit from 1 to 4 and nothing else.
@@ -395,8 +409,8 @@ static void muda_tela(int z, bool cheia) {
         return;
     }
     if (abre_tela(z_antes, cheia_antes) || abre_tela(1, false)) return;
-    // No screen at all any more: keep the record and stop.
-    grava_score();
+    // No screen at all any more: keep the record and the run (a live one's only) and stop.
+    guarda_partida();
     std::fprintf(stderr, "Space Vimba: a janela nao pode ser reaberta%s%s\n", allegro_error[0] ? ": " : "",
                  allegro_error);
     std::exit(1);

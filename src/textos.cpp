@@ -103,11 +103,12 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"Confere: nao; o estado difere no quadro %u (o ultimo igual: %u).\n",
      "Check: no; the state differs at frame %u (the last one alike: %u).\n"},
     {"Confere: nao; o estado do ultimo quadro (%u) difere.\n", "Check: no; the state of the last frame (%u) differs.\n"},
-    // TX_FIM_EM_CURSO .. TX_FIM_SINAL: how a kept run ended, in the check's report.
+    // TX_FIM_EM_CURSO .. TX_FIM_LIMITE: how a kept run ended, in the check's report.
     {"em curso", "still going"},
     {"Esc", "Esc"},
     {"botao de fechar", "close button"},
     {"sinal ou fim da sessao", "signal or end of session"},
+    {"limite da gravacao", "the recording's limit"},
     // TX_ASSISTE_INUTIL, TX_ASSISTE_OUTROS_DADOS, TX_FIM_ASSISTE: watching a kept run (--assiste).
     {"A partida \"%s\" nao pode ser vista: %s   ", "The run \"%s\" cannot be watched: %s   "},
     {"A partida \"%s\" foi jogada com outro vimba.dat.   ", "The run \"%s\" was played with another vimba.dat.   "},

@@ -277,7 +277,8 @@ enum Texto {                             // the rows of TEXTOS
     TX_CONFERE_INUTIL, TX_CONFERE_SEM_DADOS, TX_CONFERE_OUTROS_DADOS,  // --confere: refused (stderr)
     TX_CONFERE_PARTIDA, TX_CONFERE_IGUAL, TX_CONFERE_EVENTO, TX_CONFERE_MARCO,
     TX_CONFERE_FINAL,                    // --confere: its report (stdout)
-    TX_FIM_EM_CURSO, TX_FIM_ESC, TX_FIM_FECHAR, TX_FIM_SINAL,  // how a kept run ended, by FIM_*
+    TX_FIM_EM_CURSO, TX_FIM_ESC, TX_FIM_FECHAR, TX_FIM_SINAL, TX_FIM_LIMITE,  // how a kept run ended
+                                                                              //   (FIM_*)
     TX_ASSISTE_INUTIL, TX_ASSISTE_OUTROS_DADOS,  // --assiste: refused (stderr and a message box)
     TX_FIM_ASSISTE, TX_FIM_ASSISTE_DIFERE,  // --assiste: the end message; the run left its file
     TX_TITULO_ASSISTE, TX_TITULO_ASSISTE_PARADO, TX_TITULO_ASSISTE_RAPIDO,  // --assiste: the title
@@ -298,7 +299,8 @@ void escolhe_idioma();                   // idioma from the system (main, before
 // ---- Record keeping (recorde.cpp) ---------------------------------------
 
 void le_score();                         // maximo_pontos from vimba.hi (0 when none)
-void grava_score();                      // vimba.hi rewritten when the record beats it
+bool grava_score();                      // vimba.hi rewritten when the record beats it; true
+                                         //   when the record it holds is this run's own
 bool substitui_arquivo(const char *nome, const char *bytes, size_t n);  // safe whole rewrite
 std::FILE *abre_arquivo(const char *nome, const char *modo);  // fopen of a UTF-8 name (the wide
                                          //   call on Windows)
@@ -321,7 +323,10 @@ constexpr char NOME_GERADOR[] = "pcg32";          // the generator's name kept i
 constexpr int VERSAO_FORMATO = 1;                 // the file format's version
 constexpr uint32_t QUADROS_POR_MARCO = 128;       // a state checkpoint every this many frames
 constexpr size_t TAMANHO_MAXIMO_PARTIDA = 16u << 20;  // a longer file is refused, bytes
-constexpr uint32_t MAXIMO_QUADROS = 17280000;     // frames of 24 h at the 5 ms wait: more is refused
+constexpr uint32_t MAXIMO_QUADROS = 69120000;     // frames of four days at the 5 ms wait: the
+                                                  //   recorder ends a run there, the reader refuses more
+constexpr size_t FOLGA_PARTIDA = 64u << 10;       // the recorder ends a run whose file would come
+                                                  //   this close to the largest, bytes
 constexpr int TIPOS_EVENTO = 6;                   // kinds 0-3 arrows (left, right, up, down),
                                                   //   4 pause toggled at jogar's call, 5 at atualiza's
 constexpr int EVENTO_PAUSA = 4;                   // kind of a toggle at call c: EVENTO_PAUSA + c
@@ -331,7 +336,8 @@ constexpr int FIM_EM_CURSO = 0;          // not yet: kept while it goes on (the 
 constexpr int FIM_ESC = 1;               // Esc
 constexpr int FIM_FECHAR = 2;            // the window's close button
 constexpr int FIM_SINAL = 3;             // a signal, or the end of the session
-constexpr int FIM_MAXIMO = FIM_SINAL;
+constexpr int FIM_LIMITE = 4;            // the recording reached the largest run a file holds
+constexpr int FIM_MAXIMO = FIM_LIMITE;
 
 struct Partida {                         // a run as kept in a .vimba file
     uint64_t semente = 0;                // the generator's seed
@@ -381,10 +387,11 @@ void comeca_quadro();                    // the step begins: the frame's number 
 void fecha_quadro();                     // the step ended: its record kept (live) or its events
                                          //   taken from the feed (replay)
 bool fim_do_quadro();                    // a frame ended: true when a kept run ends here
+void confere_fim();                      // after a kept run's last frame: events left, last state
 void zera_tempo();                       // the life's seconds at 0, pending ticks dropped
 uint64_t digesto_estado();               // FNV-1a 64 of the rules' whole state
 uint64_t digesto_arquivo(const char *nome);  // FNV-1a 64 of a file's bytes; 0 when unreadable
-void grava_reproducoes();                // ultima.vimba, and recorde.vimba when it set the record
+void guarda_partida();                   // live: the record, and the replays decided with it
 void guarda_ao_esconder();               // the browser's page hidden: the record and the replay stored
 bool le_arquivo(const char *nome, std::vector<uint8_t> &bytes);  // a whole file, at most the cap
 

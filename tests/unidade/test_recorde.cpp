@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <winalleg.h>
@@ -240,6 +244,102 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGravacao{"MuitoNegativoSai", "-99999999999", 5, false, std::nullopt, "5"},
         CasoGravacao{"MaiorIntFica", "2147483647", 5, false, std::nullopt, "2147483647"}),
     [](const ::testing::TestParamInfo<CasoGravacao> &i) { return std::string(i.param.nome); });
+
+// A run stored as the game stores it at its end (or, in the browser, when the page is hidden):
+// its starting record as read then, its longest snake and its frames; the seed names it.
+struct Guarda {
+    uint64_t semente;
+    int comeco, tamanho;
+    uint32_t quadros;
+    vimba::Modo modo = vimba::Modo::AO_VIVO;
+};
+
+// Stores the run g through guarda_partida in the current folder.
+void guarda(const Guarda &g) {
+    vimba::modo = g.modo;
+    vimba::gravando = true;
+    vimba::gravada = vimba::Partida{};
+    vimba::gravada.semente = g.semente;
+    vimba::gravada.recorde = g.comeco;
+    vimba::quadro_atual = g.quadros;
+    vimba::fim_partida = vimba::FIM_ESC;
+    vimba::tamanho_execucao = g.tamanho;
+    vimba::maximo_pontos = std::max(g.comeco, g.tamanho);
+    vimba::guarda_partida();
+    vimba::modo = vimba::Modo::AO_VIVO;
+}
+
+// The seed and frames of a kept replay; {0, 0} when there is none or it does not read.
+std::pair<uint64_t, uint32_t> replay(const char *nome) {
+    std::vector<uint8_t> b;
+    vimba::Partida p;
+    char erro[256];
+    if (!fs::exists(nome) || !vimba::le_arquivo(nome, b) || !vimba::le_partida(b.data(), b.size(), p, erro, sizeof erro))
+        return {0, 0};
+    return {p.semente, p.quadros};
+}
+
+// The record (vimba.hi) and the run kept beside it (recorde.vimba) are one decision, made against
+// the file as it is when a run is stored: two windows in one folder, ending in either order,
+// leave the greater record with its own run; a run below what another window stored keeps only
+// ultima.vimba; a run stored again as it goes on (the page hidden twice) keeps its later copy;
+// a kept run being watched writes nothing at all, whatever record its file claims.
+TEST_F(PastaRecorde, RecordeESuaPartidaJuntos) {
+    struct Caso {
+        const char *nome;
+        std::optional<std::string> no_inicio;    // vimba.hi before the runs
+        std::vector<Guarda> guardas;              // the runs stored, in order
+        std::optional<std::string> hi;            // vimba.hi afterwards
+        std::pair<uint64_t, uint32_t> melhor;     // recorde.vimba afterwards: seed, frames ({0,0}: none)
+        std::pair<uint64_t, uint32_t> ultima;     // ultima.vimba afterwards
+    };
+    const Caso casos[] = {
+        {"A 50 then B 20, both begun at 10", "10", {{1, 10, 50, 90}, {2, 10, 20, 40}}, "50", {1, 90}, {2, 40}},
+        {"B 20 then A 50, both begun at 10", "10", {{2, 10, 20, 40}, {1, 10, 50, 90}}, "50", {1, 90}, {1, 90}},
+        {"below the stored record", "60", {{3, 60, 30, 70}}, "60", {0, 0}, {3, 70}},
+        {"stored again as it goes on", std::nullopt, {{4, 0, 30, 50}, {4, 0, 30, 80}}, "30", {4, 80}, {4, 80}},
+        {"grown after the first store", std::nullopt, {{5, 0, 30, 50}, {5, 0, 34, 80}}, "34", {5, 80}, {5, 80}},
+        {"watched, claiming the largest record", "7",
+         {{6, 2147483647, 2147483647, 60, vimba::Modo::REPRODUZ}}, "7", {0, 0}, {0, 0}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char *f : {ARQUIVO, "recorde.vimba", "ultima.vimba"}) std::remove(f);
+        if (c.no_inicio) escreve(*c.no_inicio);
+        for (const Guarda &g : c.guardas) guarda(g);
+        EXPECT_EQ(conteudo(), c.hi);
+        EXPECT_EQ(replay("recorde.vimba"), c.melhor);
+        EXPECT_EQ(replay("ultima.vimba"), c.ultima);
+    }
+    vimba::gravando = false;
+}
+
+// The window cannot be reopened after a screen key (here: no graphics driver at all, so full
+// screen, the screen before and the plain window are all refused): the game stores what a live run
+// keeps and ends. While a kept run is shown the record in memory is the file's own
+// (a crafted one's 2147483647 here), and nothing of it reaches the player's folder.
+TEST_F(PastaRecorde, TelaQueNaoReabreSoGuardaAoVivo) {
+    static constexpr int SAIU = 42;  // the child's status once the game called exit()
+    for (const vimba::Modo modo : {vimba::Modo::REPRODUZ, vimba::Modo::AO_VIVO}) {
+        const bool ao_vivo = modo == vimba::Modo::AO_VIVO;
+        SCOPED_TRACE(ao_vivo ? "a live run" : "a kept run shown");
+        escreve("7");
+        // The game ends through exit(); the child then leaves at once (the scratch folders' own
+        // clean-up at exit would remove the folder this test reads).
+        EXPECT_EXIT(
+            {
+                std::atexit([] { std::_Exit(SAIU); });
+                vimba::modo = modo;
+                vimba::gravando = false;
+                vimba::tamanho_execucao = vimba::maximo_pontos = 2147483647;
+                key[KEY_F11] = 1;
+                vimba::confere_teclas_tela();
+            },
+            ::testing::ExitedWithCode(SAIU), "");
+        EXPECT_EQ(conteudo(), ao_vivo ? "2147483647" : "7");
+        EXPECT_EQ(entradas(), std::set<std::string>{ARQUIVO});
+    }
+}
 
 #ifndef _WIN32
 // A record file that cannot be read at shutdown is written anew, whatever it held. The player

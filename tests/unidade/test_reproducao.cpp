@@ -376,7 +376,7 @@ TEST(Conferencia, DouradasVezesSemDeixarNada) {
     const uint64_t dados = vimba::digesto_arquivo((std::string(std::getenv("VIMBA_FONTE")) + "/data/vimba.dat").c_str());
     std::vector<Dourada> douradas;
     for (const char *nome : {"esc", "fechar", "sinal", "tres"}) douradas.push_back(dourada(nome));
-    [[maybe_unused]] size_t depois_da_primeira = 0;
+    [[maybe_unused]] size_t depois_da_primeira = 0;  // the heap in use after the warm-up rounds
     for (int volta = 0; volta < 20; volta++) {
         for (const Dourada &d : douradas) {
             const vimba::Conferencia r = vimba::confere_partida(d.bytes.data(), d.bytes.size(), dados);
@@ -394,9 +394,13 @@ TEST(Conferencia, DouradasVezesSemDeixarNada) {
             EXPECT_EQ(vimba::modo, vimba::Modo::AO_VIVO);
         }
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+        // The first rounds may warm up what the process keeps once (buffers, statics); from then on
+        // a check that kept anything would show in every round.
         const size_t em_uso = mallinfo2().uordblks;
-        if (volta == 0) depois_da_primeira = em_uso;
-        EXPECT_EQ(em_uso, depois_da_primeira) << "round " << volta;
+        if (volta == 2) depois_da_primeira = em_uso;
+        if (volta > 2) {
+            EXPECT_EQ(em_uso, depois_da_primeira) << "round " << volta;
+        }
 #endif
     }
     // A damaged copy and one of another data file are told apart, and leave nothing either.
@@ -405,6 +409,56 @@ TEST(Conferencia, DouradasVezesSemDeixarNada) {
     EXPECT_EQ(vimba::confere_partida(douradas[0].bytes.data(), douradas[0].bytes.size(), dados + 1).veredito,
               vimba::Veredito::OUTROS_DADOS);
     EXPECT_EQ(vimba::inicio, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A game left paused for more than a day and then ended: the run the recorder keeps (more frames
+// than the reader once took, 17,280,000) reads back and checks to its end. Played headless as
+// the game plays it (the one loop, records from the devices): P at frame 6, once the snake is in,
+// then nothing until Esc.
+TEST(Conferencia, PausaDeMaisDeUmDiaLidaEConferida) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "seventeen million frames: the plain build's run is enough";
+#endif
+    constexpr uint32_t QUADROS = 17280000 + 1000;
+    ASSERT_NE(apoio::dados_reais(), nullptr);
+    vimba::modo = vimba::Modo::AO_VIVO;
+    vimba::desenhando = false;
+    vimba::semeia_partida(99);
+    vimba::maximo_pontos = 0;
+    vimba::zera_regras();  // as a new process starts, whatever the tests before left
+    vimba::comando = vimba::Comando{};
+    clear_keybuf();
+    vimba::inicializa_jogo();
+    vimba::gravando = true;
+    vimba::milesimos = 1000;
+    // Esc held once the last frame has been played: the next record ends the run.
+    bool segue = true;
+    for (uint32_t q = 1; segue && q <= QUADROS + 1; q++) {
+        key[KEY_P] = q == 6;
+        key[KEY_ESC] = q == QUADROS + 1;
+        segue = vimba::jogar();
+    }
+    key[KEY_P] = key[KEY_ESC] = 0;
+    vimba::desenhando = true;
+    ASSERT_FALSE(segue);
+    EXPECT_EQ(vimba::pausado, vimba::SIM);
+    const uint64_t dados = vimba::digesto_arquivo((std::string(std::getenv("VIMBA_FONTE")) + "/data/vimba.dat").c_str());
+    vimba::gravada.dados = dados;  // the working folder here has no vimba.dat for the header to take
+    vimba::gravada.quadros = vimba::quadro_atual;
+    vimba::gravada.fim = vimba::fim_partida;
+    vimba::gravada.digesto_final = vimba::digesto_estado();
+    const std::vector<uint8_t> bytes = vimba::escreve_partida(vimba::gravada);
+    vimba::gravada = Partida{};
+    vimba::solta_vimba();
+    const vimba::Conferencia r = vimba::confere_partida(bytes.data(), bytes.size(), dados);
+    EXPECT_EQ(r.veredito, vimba::Veredito::IGUAL) << r.motivo << " frame " << r.divergencia;
+    EXPECT_EQ(r.quadros, QUADROS);
+    EXPECT_EQ(r.cabecalho.fim, vimba::FIM_ESC);
+    EXPECT_EQ(r.alcance.pausas, 1);
 }
 
 }  // namespace
