@@ -15,7 +15,7 @@
 namespace vimba {
 
 int velocidade = 1;
-bool assistindo_parado = false;
+static bool assistindo_parado = false;  // the viewer stopped the showing (P)
 
 #ifdef _WIN32
 // A replay opened from the file manager starts the game in the file's folder: the game then works

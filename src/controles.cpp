@@ -13,17 +13,17 @@
 namespace vimba {
 
 uint32_t teclas_apertadas = 0;
-uint32_t teclas_devidas = 0;
-uint32_t teclas_seguradas = 0;
-uint32_t apelidos_segurados = 0;
-uint32_t controle_segurado = 0;
-int setas_controle[FILA_SETAS] = {};
-int num_setas_controle = 0;
-std::atomic_flag trava_controles = ATOMIC_FLAG_INIT;
+static uint32_t teclas_devidas = 0;  // pressed before the last boundary: read as held this frame
+static uint32_t teclas_seguradas = 0;  // the key itself is down
+static uint32_t apelidos_segurados = 0;  // its stand-in (W, A, S, D for the arrows) is down
+static uint32_t controle_segurado = 0;  // the pad holds it (a direction, a button)
+static int setas_controle[FILA_SETAS] = {};  // the pad's new pushes, as arrow scancodes, oldest first
+static int num_setas_controle = 0;  // pushes in setas_controle
+static std::atomic_flag trava_controles = ATOMIC_FLAG_INIT;  // the lock of the latch's state above
 bool mudo = false;
-bool m_antes = false;
-int milesimos_fronteira = 0;
-bool tem_controle = false;
+static bool m_antes = false;  // M read as held at the last boundary
+static int milesimos_fronteira = 0;  // milesimos at the last frame boundary, ms
+static bool tem_controle = false;  // a pad was found at start-up and is looked at every 5 ms
 
 // The watched keys, a bit each: their scancode, the key that stands in for them (WASD for the
 // arrows) and whether a press is latched for a frame (Esc is not: it must be held, as ever).

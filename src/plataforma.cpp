@@ -34,8 +34,9 @@ BITMAP *buffer = nullptr;
 BITMAP *fundo[2] = {nullptr, nullptr};
 int y[2] = {0, 0};
 std::atomic<int> sair{0};
-std::atomic<int> recorde_guardado{0};
-FILE *rastro_imagens = nullptr;
+// 1 once shutdown has stored the record (Windows' end of session waits for it).
+static std::atomic<int> recorde_guardado{0};
+static FILE *rastro_imagens = nullptr;  // VIMBA_IMAGENS: each frame's picture digest written here
 
 // The signal handler writes sair, so it must not hide a lock.
 static_assert(std::atomic<int>::is_always_lock_free, "sair is written by a signal handler");

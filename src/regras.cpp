@@ -15,7 +15,7 @@ std::atomic<int> tempo{0};
 std::atomic<int> milesimos{0};
 int pausa_pedida = 0;
 int pausado = NAO;
-int milesimos_troca = 0;
+static int milesimos_troca = 0;  // milesimos at the last toggle by P, ms
 int direcao = DIREITA;
 int direcao_anterior = ESQUERDA;
 Alcance alcance;

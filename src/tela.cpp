@@ -18,16 +18,14 @@ namespace vimba {
 int zoom = 1;
 bool tela_cheia = false;
 int escala = 1;
-int margem_x = 0;
-int margem_y = 0;
+static int margem_x = 0;  // left edge of the picture on the screen, pixels
+static int margem_y = 0;  // top edge of the picture on the screen, pixels
 BITMAP *ampliado = nullptr;
 int zoom_pedido = 0;
 const char *arquivo_confere = nullptr;
 const char *arquivo_assiste = nullptr;
-unsigned teclas_tela = 0;
-bool cheia_pedida = false;
-long estilo_janela = 0;
-std::atomic<int> foco_perdido{0};
+static unsigned teclas_tela = 0;  // zoom and full-screen keys held at the last look, a bit each
+static bool cheia_pedida = false;  // X11: the window the library maps next asks for full screen
 
 static const char NOME_AJUSTES[] = "vimba.cfg";
 static const char SECAO_AJUSTES[] = "tela";
@@ -271,6 +269,10 @@ static void arruma_janela() {
     estado_cheia();
 }
 
+// X11: frames left before a FocusOut is judged; 0 when none is pending (set on the library's
+// input thread).
+static std::atomic<int> foco_perdido{0};
+
 // The library's X11 driver calls its switch-out callbacks on every FocusOut of the window: also on
 // the keyboard grabs of a window manager's Alt+Tab, when the window manager holds the focus
 // itself while the window is made anew (a zoom key), and, with no window manager, whenever the
@@ -320,6 +322,8 @@ void prepara_janela() {
 }
 
 #ifdef _WIN32
+static long estilo_janela = 0;  // Windows: the window's framed style, kept while full screen
+
 // Windows: takes the frame off the window before the library sizes it (so the desktop-sized
 // client area fits), or puts the frame back. Called by abre_tela.
 static void moldura(bool com) {

@@ -98,7 +98,6 @@ extern std::atomic<int> tempo;           // seconds of this life (the frame adds
 extern std::atomic<int> milesimos;       // millisecond counter (timer thread +1 per ms)
 extern int pausa_pedida;                 // 1 once the player turned away, until pause() has paused
 extern int pausado;                      // SIM while the run is paused, else NAO (pause's flag)
-extern int milesimos_troca;              // milesimos at the last toggle by P, ms
 extern int direcao;                      // where the head goes next (ESQUERDA..BAIXO)
 extern int direcao_anterior;             // where it went at the last step; its reverse is refused
 
@@ -147,6 +146,7 @@ struct Alcance {                         // what a run reached, counted frame by
 };
 
 extern Alcance alcance;                  // what this run has reached so far (the step's count)
+extern uint64_t semente_estrelas;        // the stars' own generator state, from the new game
 
 void novo_jogo();                        // a new game's rules: snake, portal, food (no drawing)
 void solta_vimba();                      // every node freed, the list empty (a check's end)
@@ -182,8 +182,6 @@ extern int y[2];                         // scroll offset of each star layer, pi
 extern std::atomic<int> sair;            // 0 while the run goes on; -1 once the close button was
                                          //   pressed; a signal's number once the system asked the
                                          //   run to end (SIGTERM on Windows' end of session)
-extern std::atomic<int> recorde_guardado;  // 1 once shutdown has stored the record (Windows' end
-                                           //   of session waits for it)
 
 void inicializa_allegro();               // library up, record read, data loaded; exits 1 on failure
 void finaliza();                         // fade out, record stored, end message, library down
@@ -210,17 +208,10 @@ constexpr int QUADROS_FOCO = 5;          // X11: frames (about 300 ms) before a 
 extern int zoom;                         // window zoom: each game pixel a zoom x zoom square, 1..4
 extern bool tela_cheia;                  // true while the picture fills the whole desktop
 extern int escala;                       // scale of the picture now shown: zoom, or full screen's own
-extern int margem_x;                     // left edge of the picture on the screen, pixels
-extern int margem_y;                     // top edge of the picture on the screen, pixels
 extern BITMAP *ampliado;                 // the frame at escala, 640 escala x 480 escala; null at 1
 extern int zoom_pedido;                  // window zoom asked on the command line; 0 when none
 extern const char *arquivo_confere;      // --confere FILE: the replay to check; null when none
 extern const char *arquivo_assiste;      // --assiste FILE: the replay to watch; null when none
-extern unsigned teclas_tela;             // zoom and full-screen keys held at the last look, a bit each
-extern bool cheia_pedida;                // X11: the window the library maps next asks for full screen
-extern long estilo_janela;               // Windows: the window's framed style, kept while full screen
-extern std::atomic<int> foco_perdido;    // X11: frames left before a FocusOut is judged; 0 when
-                                         //   none is pending (set on the library's input thread)
 
 int le_opcoes(int argc, char **argv);    // command line: JOGAR, or the status to end with (usage shown)
 void prepara_janela();                   // before the library starts: X11 class and full-screen hook
@@ -237,28 +228,20 @@ void amplia(BITMAP *origem, BITMAP *destino, int n);  // 8-bit copy, each pixel 
 
 constexpr int FILA_SETAS = 8;            // pad pushes kept between two frames
 
-// The watched keys (P, M, the zoom keys, the arrows, Esc) a bit each; all but mudo, m_antes,
-// milesimos_fronteira and tem_controle are guarded by trava_controles, being written by the
-// library's keyboard thread and the pad's timer too.
-extern uint32_t teclas_apertadas;        // pressed since the last frame boundary
-extern uint32_t teclas_devidas;          // pressed before the last boundary: read as held this frame
-extern uint32_t teclas_seguradas;        // the key itself is down
-extern uint32_t apelidos_segurados;      // its stand-in (W, A, S, D for the arrows) is down
-extern uint32_t controle_segurado;       // the pad holds it (a direction, a button)
-extern int setas_controle[FILA_SETAS];   // the pad's new pushes, as arrow scancodes, oldest first
-extern int num_setas_controle;           // pushes in setas_controle
-extern std::atomic_flag trava_controles;  // the lock of the state above
+extern uint32_t teclas_apertadas;        // watched keys (P, M, the zoom keys, the arrows, Esc) pressed
+                                         //   since the last frame boundary, a bit each (under the latch's lock)
 extern bool mudo;                        // true while all sound is muted (M, kept in vimba.cfg)
-extern bool m_antes;                     // M read as held at the last boundary
-extern int milesimos_fronteira;          // milesimos at the last frame boundary, ms
-extern bool tem_controle;                // a pad was found at start-up and is looked at every 5 ms
-extern int pad_linux;                    // Linux: the pad's joystick device, read by the game; -1 if none
-extern JOYSTICK_INFO pad_lido;           // Linux: the pad as its events so far leave it, laid out as
-                                         //   the library lays it (axes in pairs, -127..127) (pad_linux.cpp)
 
 void inicia_controles();                 // keyboard callbacks, the pad, the kept mute; at start-up
 void atualiza_controles(int visto);      // the frame boundary: latched keys, pad arrows, M;
-                                         //   visto: milesimos after the frame's last pause(), ms
+                                         //   visto: milesimos at the frame's last look at the pause, ms
+
+// ---- Linux's gamepad, read event by event (pad_linux.cpp) ----------------
+
+extern int pad_linux;                    // the pad's joystick device, read by the game; -1 if none
+extern JOYSTICK_INFO pad_lido;           // the pad as its events so far leave it, laid out as the
+                                         //   library lays it (axes in pairs, -127..127)
+
 bool abre_pad_linux();                   // Linux: opens the first pad's device, lays out pad_lido
 bool proximo_evento_pad();               // Linux: the pad's next event into pad_lido; false if none
 
@@ -422,15 +405,12 @@ void avisa_pagina_fim(int tamanho, int recorde, int comidas, int segundos, bool 
 // ---- The one frame loop (laco.cpp) -----------------------------------------------------------
 
 extern bool desenhando;                  // the frames are drawn and paced (the game, the viewer)
-extern uint64_t semente_estrelas;        // the stars' own generator state, from the new game
 
 // ---- Watching a kept run in the window (assiste.cpp) ------------------------
 
 constexpr int VELOCIDADE_MAXIMA = 4;     // the fastest showing: 4 frames in the time of one
 
 extern int velocidade;                   // frames shown in the time of one: 1, 2 or 4 (V)
-extern bool assistindo_parado;           // the viewer stopped the showing (P)
-extern FILE *rastro_imagens;             // VIMBA_IMAGENS: each frame's picture digest written here
 
 bool olha_espectador();                  // the viewer's keys between two frames; false once the
                                          //   showing is to end (Esc, the close button, a signal)

@@ -10,7 +10,7 @@ falha() {
 }
 
 [ -f "$VIMBA_DEB" ] || falha "no package at $VIMBA_DEB"
-OUTRA=$(mktemp -d "${TMPDIR:-/tmp}/vimba-reproducao-XXXXXX")
+OUTRA=$(mktemp -d "${TMPDIR:-/tmp}/vimba-mesmos-bytes-XXXXXX")
 trap 'rm -rf "$OUTRA"' EXIT
 # The same options that change code as the first build's: -Wall and -Wextra (VIMBA_WARNINGS) were
 # seen to change GCC's line table (one more entry in vector code), though not the code itself.
