@@ -123,6 +123,23 @@ static int direcao_da_seta(int codigo) {
     }
 }
 
+// Empties a record for the next frame: every field as a new one has it, but the arrays, which are
+// read only up to their counts (a record is built every frame, and they are most of its bytes).
+static void limpa(Comando &c) {
+    c.segundos = 0;
+    c.num_setas = 0;
+    c.do_arquivo = false;
+    c.troca[0] = c.troca[1] = false;
+    c.sobra = false;
+    c.p = c.seta = c.afastou = false;
+    c.ms = 0;
+    c.fim = FIM_EM_CURSO;
+    c.setas_tomadas = 0;
+    c.num_viradas = 0;
+    c.trocou[0] = c.trocou[1] = false;
+    c.curta = false;
+}
+
 // True when the run being recorded can take no more frames: its frames at the reader's cap, or
 // its file within FOLGA_PARTIDA of the largest the reader takes. The run then ends as by Esc, so
 // every run the game records, the game can read, check and watch.
@@ -138,8 +155,11 @@ static bool cheia_a_gravacao() {
 // button, a signal).
 static void le_dispositivos() {
     constexpr auto solto = std::memory_order_relaxed;
-    Comando c;
-    for (int i = comando.setas_tomadas; i < comando.num_setas; i++) c.setas[c.num_setas++] = comando.setas[i];
+    Comando &c = comando;
+    const int esperam = c.num_setas - c.setas_tomadas;
+    std::memmove(c.setas, c.setas + c.setas_tomadas, sizeof c.setas[0] * static_cast<size_t>(esperam));
+    limpa(c);
+    c.num_setas = esperam;
     while (keypressed()) {
         const int d = direcao_da_seta(readkey() >> 8);
         if (d >= 0 && c.num_setas < SETAS_POR_QUADRO) c.setas[c.num_setas++] = d;
@@ -152,14 +172,14 @@ static void le_dispositivos() {
     const int s = sair.load(solto);
     if (s != 0 || key[KEY_ESC]) c.fim = s > 0 ? FIM_SINAL : s < 0 ? FIM_FECHAR : FIM_ESC;
     if (c.fim == FIM_EM_CURSO && cheia_a_gravacao()) c.fim = FIM_LIMITE;
-    comando = c;
 }
 
 // The record from the kept run for frame q: its seconds' ticks there, and its events there in the
 // order a frame takes them (a flip at the first look, the arrows, a flip at the second). Nothing
 // is taken from the feed until the step has shown what it could take (fecha_quadro).
 static void le_do_arquivo(uint32_t q) {
-    Comando c;
+    Comando &c = comando;
+    limpa(c);
     c.do_arquivo = true;
     size_t pos = lido_segundos;
     uint64_t v;
@@ -196,7 +216,6 @@ static void le_do_arquivo(uint32_t q) {
         espia();
     }
     c.sobra = tipo >= 0 && quando <= q;
-    comando = c;
 }
 
 // Builds the record of frame q into comando: from the devices while a run is played, from the

@@ -117,6 +117,8 @@ constexpr int SETAS_POR_QUADRO = 64;     // steering arrows one frame's record h
 // (le_entradas): from the devices and clocks while a run is played, or from its file while a kept
 // run is watched or checked. The step applies it; pause() and movimenta() read it and note in it
 // what they took, which the recorder keeps and the feed from a file checks.
+// limpa (reproducao.cpp) empties every field but the arrays for the next frame: a new field goes
+// there too.
 struct Comando {
     int segundos = 0;                    // the clock's seconds that passed before this frame
     int setas[SETAS_POR_QUADRO] = {};    // the steering asked for, oldest first (ESQUERDA..BAIXO)
