@@ -45,8 +45,8 @@ void aumenta_vimba(int n) {
     pontos++;
 }
 
-// Frees every node of the snake and leaves the list empty; called before a new game and at the
-// end of a check, so that a process checking run after run keeps no snake.
+// Frees every node of the snake and leaves the list empty; called at the end of a check, so that
+// a process checking run after run keeps no snake.
 void solta_vimba() {
     for (segmento *s = inicio; s != nullptr;) {
         segmento *seguinte = s->proximo;
@@ -59,10 +59,10 @@ void solta_vimba() {
 // A new game's rules: the snake at the entrance, the portal and the food, drawn from the generator
 // in that order; then the star field's own generator is split off (the stars are the drawing's,
 // laid from it without touching the rules' draws, which skip as many as the field takes, as
-// they always have). The recording or the feed is rewound first. Called by inicializa_jogo.
+// they always have). The recording or the feed is rewound first. Called by inicializa_jogo; a
+// snake from before is the caller's to free (solta_vimba), as the check does at its end.
 void novo_jogo() {
     comeca_partida();
-    solta_vimba();
     inicio = ultimo = new segmento{0, y_entrada(), nullptr};
     tamanho_vimba = 1;
     tamanho_execucao = 1;

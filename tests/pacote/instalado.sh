@@ -48,11 +48,14 @@ corrida_de_um_quadro() {
 }
 
 # A one-frame run in which nothing was eaten (up to three tries), so that no effect played: the
-# capture then holds the music alone. Sets PICO.
+# capture then holds the music alone. Sets PICO, and MAIOR: the longest of the tries, which is
+# the record they leave (a try that ate leaves 9 for the next to stay below).
 corrida_so_musica() {
   local tentativa
+  MAIOR=0
   for tentativa in 1 2 3; do
     corrida_de_um_quadro
+    [ "$CORRIDA" -gt "$MAIOR" ] && MAIOR=$CORRIDA
     if [ "$CORRIDA" = 5 ]; then
       PICO=$(pico)
       return 0
@@ -133,7 +136,7 @@ mv "$RAIZ/patches.fora" "$PATCHES"
 unset XDG_DATA_HOME
 echo "music without a patch set: peak $PICO"
 [ "$PICO" = 0 ] || falha "sound without patches.dat (peak $PICO): the capture cannot tell the music"
-[ "$(cat "$PASTA/xdg/space-vimba/vimba.hi" 2>/dev/null)" = "$CORRIDA" ] || falha "no record under XDG_DATA_HOME"
+[ "$(cat "$PASTA/xdg/space-vimba/vimba.hi" 2>/dev/null)" = "$MAIOR" ] || falha "no record of $MAIOR under XDG_DATA_HOME"
 [ ! -e "$HOME/.local" ] || falha "~/.local was made although XDG_DATA_HOME was set"
 rm -rf "$PASTA"
 

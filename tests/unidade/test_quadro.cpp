@@ -149,6 +149,7 @@ TEST(Estrelas, SemeaduraReproduzida) {
     // The new game splits the stars' generator off where the portal and food leave the rules' one,
     // and moves the rules' one on by exactly the field's draws.
     vimba::semeia(4242);
+    vimba::solta_vimba();
     vimba::novo_jogo();
     uint64_t estrelas = vimba::semente_estrelas;
     for (int i = 0; i < 2 * (300 + 275); i++) vimba::sorteia(estrelas);

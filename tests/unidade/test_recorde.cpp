@@ -315,9 +315,12 @@ TEST_F(PastaRecorde, RecordeESuaPartidaJuntos) {
 }
 
 // The window cannot be reopened after a screen key (here: no graphics driver at all, so full
-// screen, the screen before and the plain window are all refused): the game stores what a live run
+// screen, the screen before and the plain window are all refused; where a child process can be
+// forked to end, and the screen keys act: not on Windows, whose screen change is its own, nor in
+// the browser): the game stores what a live run
 // keeps and ends. While a kept run is shown the record in memory is the file's own
 // (a crafted one's 2147483647 here), and nothing of it reaches the player's folder.
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32) && !defined(ALLEGRO_WEB)
 TEST_F(PastaRecorde, TelaQueNaoReabreSoGuardaAoVivo) {
     static constexpr int SAIU = 42;  // the child's status once the game called exit()
     for (const vimba::Modo modo : {vimba::Modo::REPRODUZ, vimba::Modo::AO_VIVO}) {
@@ -340,6 +343,7 @@ TEST_F(PastaRecorde, TelaQueNaoReabreSoGuardaAoVivo) {
         EXPECT_EQ(entradas(), std::set<std::string>{ARQUIVO});
     }
 }
+#endif
 
 #ifndef _WIN32
 // A record file that cannot be read at shutdown is written anew, whatever it held. The player

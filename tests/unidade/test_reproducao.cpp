@@ -256,6 +256,7 @@ struct Jogada {
 std::vector<uint64_t> joga(int n, const Jogada &j) {
     std::vector<uint64_t> digestos;
     vimba::desenhando = false;
+    vimba::solta_vimba();
     vimba::inicializa_jogo();
     for (int q = 1; q <= n; q++) {
         if (vimba::modo == vimba::Modo::AO_VIVO) {
@@ -432,6 +433,7 @@ TEST(Conferencia, PausaDeMaisDeUmDiaLidaEConferida) {
     vimba::zera_regras();  // as a new process starts, whatever the tests before left
     vimba::comando = vimba::Comando{};
     clear_keybuf();
+    vimba::solta_vimba();
     vimba::inicializa_jogo();
     vimba::gravando = true;
     vimba::milesimos = 1000;
