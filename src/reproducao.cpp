@@ -287,13 +287,12 @@ void fecha_quadro() {
 }
 
 // One line of VIMBA_QUADROS's file for the frame just ended: its number and state digest; live,
-// also whether its wait was the short one and the milliseconds of a steady clock, for the pace.
+// also whether its wait was the short one (the step's choice) and the milliseconds of a steady clock, for the pace.
 static void escreve_rastro() {
     std::fprintf(rastro_quadros, "%u %016llx", quadro_atual, static_cast<unsigned long long>(digesto_estado()));
     if (modo == Modo::AO_VIVO) {
-        const bool curta = pausado == SIM || inicio->x == MARCA_FORA || inicio->y == MARCA_FORA;
         const auto agora = std::chrono::steady_clock::now().time_since_epoch();
-        std::fprintf(rastro_quadros, " %d %lld", curta ? 1 : 0,
+        std::fprintf(rastro_quadros, " %d %lld", comando.curta ? 1 : 0,
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(agora).count()));
     }
     std::fputc('\n', rastro_quadros);
