@@ -53,6 +53,21 @@ async function mensagem_final(pagina) {
   return pagina.$eval('#mensagem', (e) => e.textContent);
 }
 
+// The storage's entry for a file as the page's merge left it: the tab's mark, its time (ms) and
+// its length; null when there is none.
+function entrada(pagina, nome) {
+  return pagina.evaluate(async (nome) => {
+    const pedido = (p) => new Promise((ok, erro) => { p.onsuccess = () => ok(p.result); p.onerror = () => erro(p.error); });
+    const banco = await pedido(indexedDB.open('/jogo'));
+    try {
+      const v = await pedido(banco.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/jogo/' + nome));
+      return v && v.contents ? { marca: v.vimbaMarca || null, quando: new Date(v.timestamp).getTime(), bytes: v.contents.length } : null;
+    } finally {
+      banco.close();
+    }
+  }, nome);
+}
+
 // A short run: Esc held from the start until the page says the run has ended; its message.
 async function partida_curta(pagina) {
   await a.comeca(pagina);
@@ -142,7 +157,7 @@ a.teste(async () => {
   const b = await a.nova_pagina(navegador, url);
   m = await partida_curta(b);
   if (!FIM.exec(m) || +FIM.exec(m)[2] !== PLANTADO) a.falha(`page B's message: ${JSON.stringify(m)}`);
-  const ultimaB = await a.guardado(b, 'ultima.vimba');
+  const ultimaB = await entrada(b, 'ultima.vimba');
   if (!ultimaB) a.falha('page B stored no ultima.vimba');
   const golden = fs.readFileSync(path.join(process.env.VIMBA_FONTE || '.', 'tests', 'replays', 'fechar.vimba'));
   await a.guarda(b, 'vimba.hi', String(OUTRA));
@@ -158,8 +173,12 @@ a.teste(async () => {
   if (!recordeGuardado || !Buffer.from(recordeGuardado).equals(golden)) {
     a.falha(`page A's run replaced or removed the stored record's run (${recordeGuardado && recordeGuardado.length} bytes)`);
   }
-  const ultimaA = await a.guardado(pagina, 'ultima.vimba');
-  if (!ultimaA || Buffer.from(ultimaA).equals(Buffer.from(ultimaB))) a.falha('the last run stored is not page A\'s, the newest');
+  // Two runs begun in the same second and ended at once are the same bytes (the seed is the
+  // clock's second): the stored entry's mark and time tell whose it is.
+  const ultimaA = await entrada(pagina, 'ultima.vimba');
+  if (!ultimaA || ultimaA.marca === ultimaB.marca || !(ultimaA.quando > ultimaB.quando)) {
+    a.falha(`the last run stored is not page A's, the newest (B's: ${JSON.stringify(ultimaB)}; now: ${JSON.stringify(ultimaA)})`);
+  }
   console.log(`two pages: the record ${OUTRA} and its run kept, the last run page A's`);
 
   // 6. The browser closed and started again on the same profile: still there.
