@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs: `deps.sh play` for building and playing,
 # `deps.sh windows` for the Windows build (tools/windows.sh), `deps.sh web` for the browser build
-# (tools/web.sh), `deps.sh check` for the tests and the Windows and web builds. As root it runs
+# (tools/web.sh), `deps.sh placar` for the score server (./placar), `deps.sh check` for the tests
+# and the Windows and web builds. As root it runs
 # apt-get; otherwise it prints the one command to run and fails.
 set -euo pipefail
 
@@ -17,13 +18,18 @@ windows=(g++ cmake g++-mingw-w64-x86-64 wine googletest zip unzip xvfb xauth nsi
 web=("${jogo[@]}" emscripten nodejs node-terser python3 zip)
 command -v npm >/dev/null || web+=(npm)
 testes_web=(chromium firefox-esr webkit2gtk-driver)
+# The score server (placar/): HTTP, JSON, SQLite and PostgreSQL's client; its tests start a
+# PostgreSQL cluster of their own.
+placar=("${jogo[@]}" libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
+testes_placar=(postgresql-15 python3)
 
 case "${1:-play}" in
   play) pacotes=("${jogo[@]}") ;;
   windows) pacotes=("${windows[@]}") ;;
   web) pacotes=("${web[@]}") ;;
-  check) pacotes=("${jogo[@]}" "${testes[@]}" "${windows[@]}" "${web[@]}" "${testes_web[@]}") ;;
-  *) echo "usage: $0 [play|windows|web|check]" >&2; exit 2 ;;
+  placar) pacotes=("${placar[@]}" python3) ;;
+  check) pacotes=("${jogo[@]}" "${testes[@]}" "${windows[@]}" "${web[@]}" "${testes_web[@]}" "${placar[@]}" "${testes_placar[@]}") ;;
+  *) echo "usage: $0 [play|windows|web|placar|check]" >&2; exit 2 ;;
 esac
 
 faltam=()
