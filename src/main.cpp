@@ -35,6 +35,7 @@ static int roda(int argc, char *argv[]) {
     vimba::escolhe_idioma();
     const int status = vimba::le_opcoes(argc, argv);
     if (status != vimba::JOGAR) return status;
+    if (vimba::pede_tabelas) return vimba::imprime_tabelas(stdout);
     if (vimba::arquivo_confere != nullptr) return vimba::confere_reproducao(vimba::arquivo_confere);
     if (vimba::arquivo_assiste != nullptr) return vimba::assiste_reproducao(vimba::arquivo_assiste);
     vimba::inicializa_allegro();

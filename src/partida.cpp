@@ -131,6 +131,9 @@ std::vector<uint8_t> escreve_partida(const Partida &p) {
     poe(b, p.quadros, 4);
     poe(b, static_cast<uint8_t>(p.fim), 1);
     poe(b, p.digesto_final, 8);
+    poe(b, static_cast<uint8_t>(p.tipo), 1);
+    poe(b, static_cast<uint32_t>(p.dia), 4);
+    poe(b, static_cast<uint64_t>(p.inicio), 8);
     poe(b, p.segundos.size(), 4);
     for (uint8_t c : p.segundos) b.push_back(c);
     poe(b, p.eventos.size(), 4);
@@ -213,8 +216,10 @@ bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_
     l.pos = TAMANHO_MAGICA;
     uint64_t v;
     if (!l.fixo(v, 2)) return recusa(erro, tamanho_erro, "arquivo cortado no cabecalho");
-    if (v != VERSAO_FORMATO)
-        return recusa(erro, tamanho_erro, "versao de formato %u; este jogo le a %d", static_cast<unsigned>(v), VERSAO_FORMATO);
+    if (v != VERSAO_FORMATO && v != VERSAO_FORMATO_ANTIGA)
+        return recusa(erro, tamanho_erro, "versao de formato %u; este jogo le da %d a %d", static_cast<unsigned>(v),
+                      VERSAO_FORMATO_ANTIGA, VERSAO_FORMATO);
+    const uint64_t versao = v;
     std::string gerador;
     uint64_t recorde = 0, quadros = 0, fim = 0;
     if (!l.nome(gerador) || !l.fixo(p.semente, 8) || !l.fixo(recorde, 4) || !l.fixo(p.dados, 8) ||
@@ -234,6 +239,26 @@ bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_
     p.quadros = static_cast<uint32_t>(quadros);
     if (fim > FIM_MAXIMO) return recusa(erro, tamanho_erro, "fim de partida desconhecido (%d)", static_cast<int>(fim));
     p.fim = static_cast<int>(fim);
+    p.tipo = PARTIDA_LIVRE;
+    p.dia = 0;
+    p.inicio = 0;
+    if (versao >= 2) {
+        uint64_t tipo, dia, inicio;
+        if (!l.fixo(tipo, 1) || !l.fixo(dia, 4) || !l.fixo(inicio, 8))
+            return recusa(erro, tamanho_erro, "arquivo cortado no cabecalho");
+        if (tipo != PARTIDA_LIVRE && tipo != PARTIDA_DIARIA)
+            return recusa(erro, tamanho_erro, "tipo de partida desconhecido (%d)", static_cast<int>(tipo));
+        p.tipo = static_cast<int>(tipo);
+        p.dia = static_cast<int32_t>(static_cast<uint32_t>(dia));
+        p.inicio = static_cast<int64_t>(inicio);
+        // A daily run is its day's: the seed and the start are checked, so a table of a day holds
+        // only runs of that day's arena.
+        if (p.tipo == PARTIDA_DIARIA && (p.semente != semente_do_dia(p.dia) || dia_utc(p.inicio) != p.dia))
+            return recusa(erro, tamanho_erro, "partida diaria cuja semente ou inicio nao e' do seu dia (%d)",
+                          static_cast<int>(p.dia));
+        if (p.tipo == PARTIDA_LIVRE && p.dia != 0)
+            return recusa(erro, tamanho_erro, "partida livre com dia (%d)", static_cast<int>(p.dia));
+    }
     if (!l.bloco(p.segundos)) return recusa(erro, tamanho_erro, "a lista de segundos esta cortada");
     if (!l.bloco(p.eventos)) return recusa(erro, tamanho_erro, "a lista de eventos esta cortada");
     uint64_t marcos;

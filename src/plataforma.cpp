@@ -202,7 +202,7 @@ static int inicia_biblioteca() { return allegro_init(); }
 // Does not return when the display or the data file cannot be used. A signal meanwhile is kept
 // for main, which then plays nothing.
 void inicializa_allegro() {
-    semeia_partida(static_cast<uint64_t>(std::time(nullptr)));
+    semeia_do_relogio(static_cast<int64_t>(std::time(nullptr)));
     le_score();
 #ifdef ALLEGRO_WITH_XWINDOWS
     allegro_icon = vimba_icone;

@@ -50,7 +50,23 @@ constexpr int RESERVA_MARCOS = 1024;    // checkpoints kept ready (over two hour
 // Seeds the generator and keeps the seed for the file; called by start-up with the clock.
 void semeia_partida(uint64_t semente) {
     gravada.semente = semente;
+    gravada.tipo = PARTIDA_LIVRE;
+    gravada.dia = 0;
     semeia(semente);
+}
+
+// Live: the run begins at agora (UTC seconds): a free run is seeded by the clock, the daily run
+// by its day (the day it begins on, whenever it ends). Called by start-up.
+void semeia_do_relogio(int64_t agora) {
+    if (tipo_jogo == PARTIDA_DIARIA) {
+        const int32_t dia = dia_utc(agora);
+        semeia_partida(semente_do_dia(dia));
+        gravada.tipo = PARTIDA_DIARIA;
+        gravada.dia = dia;
+    } else {
+        semeia_partida(static_cast<uint64_t>(agora));
+    }
+    gravada.inicio = agora;
 }
 
 // Takes the feed's next event into tipo_seguinte and quadro_seguinte (-1 once none is left).
@@ -388,6 +404,7 @@ static void grava_reproducoes(bool dona_do_recorde) {
     const char *b = reinterpret_cast<const char *>(bytes.data());
     substitui_arquivo(NOME_ULTIMA, b, bytes.size());
     if (dona_do_recorde) substitui_arquivo(NOME_MELHOR, b, bytes.size());
+    if (fim_partida != FIM_EM_CURSO) entra_nas_tabelas(bytes);
 }
 
 // Stores what a live run keeps: the record, and the run's replay beside it, decided together

@@ -24,6 +24,7 @@ BITMAP *ampliado = nullptr;
 int zoom_pedido = 0;
 const char *arquivo_confere = nullptr;
 const char *arquivo_assiste = nullptr;
+bool pede_tabelas = false;
 static unsigned teclas_tela = 0;  // zoom and full-screen keys held at the last look, a bit each
 static bool cheia_pedida = false;  // X11: the window the library maps next asks for full screen
 
@@ -97,6 +98,14 @@ int le_opcoes(int argc, char **argv) {
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             std::fputs(texto(TX_USO), stdout);
             return 0;
+        }
+        if (std::strcmp(a, "--diaria") == 0) {
+            tipo_jogo = PARTIDA_DIARIA;
+            continue;
+        }
+        if (std::strcmp(a, "--tabelas") == 0) {
+            pede_tabelas = true;
+            continue;
         }
         bool tomada = false;
         for (const OpcaoArquivo &o : OPCOES_ARQUIVO) {

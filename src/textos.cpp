@@ -53,26 +53,32 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"nao foi possivel abrir a janela de 640 x 480 em 256 cores",
      "could not open the 640 x 480 window in 256 colours"},
     // TX_USO, TX_OPCAO_DESCONHECIDA, TX_ZOOM_INVALIDO: the command line.
-    {"uso: vimba [--zoom N] [[--assiste] ARQUIVO] | --confere ARQUIVO\n"
+    {"uso: vimba [--zoom N] [--diaria] [[--assiste] ARQUIVO] | --confere ARQUIVO | --tabelas\n"
      "  --zoom N            janela N vezes maior nesta partida (N de 1 a 4)\n"
+     "  --diaria            a partida diaria: a mesma arena, comida e portal para todos\n"
+     "                      no dia (UTC); tem tabela propria\n"
+     "  --tabelas           mostra as tabelas (de todos os tempos e a diaria de hoje)\n"
      "  --assiste ARQUIVO   mostra uma partida guardada (.vimba) na janela: P pausa,\n"
      "                      V acelera (2x, 4x) e volta, Esc para; nada e' gravado\n"
      "  --confere ARQUIVO   confere uma partida guardada (.vimba), sem janela: o que\n"
      "                      ela alcancou e se termina no estado que o arquivo diz\n"
      "Partidas guardadas: ultima.vimba (a ultima) e recorde.vimba (a do recorde),\n"
-     "        na pasta do recorde.\n"
+     "        e as tabelas em vimba.tab, na pasta do recorde.\n"
      "Teclas: + e - (ou F10 e F9) mudam o zoom da janela;\n"
      "        F11 ou Alt+Enter: tela cheia e de volta a janela;\n"
      "        setas ou W, A, S, D guiam; P pausa; M liga e desliga o som; Esc sai.\n"
      "        Controle: direcional e alavanca guiam, A ou Start pausa, Back segurado sai.\n",
-     "usage: vimba [--zoom N] [[--assiste] FILE] | --confere FILE\n"
+     "usage: vimba [--zoom N] [--diaria] [[--assiste] FILE] | --confere FILE | --tabelas\n"
      "  --zoom N          a window N times larger for this run (N from 1 to 4)\n"
+     "  --diaria          the daily run: the same arena, food and portal for everyone\n"
+     "                    that day (UTC); it has a table of its own\n"
+     "  --tabelas         prints the tables (all time, and today's daily run)\n"
      "  --assiste FILE    shows a kept run (.vimba) in the window: P pauses,\n"
      "                    V speeds it up (2x, 4x) and back, Esc stops; nothing is written\n"
      "  --confere FILE    checks a kept run (.vimba) without a window: what it\n"
      "                    reached and whether it ends in the state the file says\n"
      "Kept runs: ultima.vimba (the last one) and recorde.vimba (the record's),\n"
-     "      in the record's folder.\n"
+     "      and the tables in vimba.tab, in the record's folder.\n"
      "Keys: + and - (or F10 and F9) change the window's zoom;\n"
      "      F11 or Alt+Enter: full screen and back to the window;\n"
      "      arrows or W, A, S, D steer; P pauses; M turns the sound off and on; Esc quits.\n"
@@ -123,6 +129,18 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"Space Vimba - replay", "Space Vimba - replay"},
     {"Space Vimba - replay (pausa)", "Space Vimba - replay (paused)"},
     {"Space Vimba - replay %dx", "Space Vimba - replay %dx"},
+    // TX_NOME_PADRAO .. TX_TABELAS_DANIFICADAS: the tables (--tabelas, the table screen).
+    {"Jogador", "Player"},
+    {"Melhores de todos os tempos", "Best of all time"},
+    {"Partida diaria de %s", "Daily run of %s"},
+    {"vimba: %s estava danificado; guardado como %s%s\n", "vimba: %s was damaged; kept as %s%s\n"},
+    // TX_PEDE_NOME .. TX_COLUNAS_TABELA: the name's prompt and the table screen, in the window.
+    {"Seu nome na tabela:", "Your name in the table:"},
+    {"Enter confirma   Esc mantem o nome", "Enter confirms   Esc keeps the name"},
+    {"Setas escolhem   Enter assiste   Esc sai", "Arrows choose   Enter watches   Esc quits"},
+    {"    Nome          Tamanho Comida Tempo  Quando", "    Name           Length  Food  Time  When"},
+    // TX_TITULO_DIARIA: the window's title in the daily run.
+    {"Space Vimba - partida diaria %s", "Space Vimba - daily run %s"},
 };
 
 // The language a name such as "pt_BR.UTF-8", "en-GB" or "de" speaks: PORTUGUES or INGLES for "pt"

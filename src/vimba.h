@@ -214,6 +214,7 @@ extern BITMAP *ampliado;                 // the frame at escala, 640 escala x 48
 extern int zoom_pedido;                  // window zoom asked on the command line; 0 when none
 extern const char *arquivo_confere;      // --confere FILE: the replay to check; null when none
 extern const char *arquivo_assiste;      // --assiste FILE: the replay to watch; null when none
+extern bool pede_tabelas;                // --tabelas: the tables printed, nothing played
 
 int le_opcoes(int argc, char **argv);    // command line: JOGAR, or the status to end with (usage shown)
 void prepara_janela();                   // before the library starts: X11 class and full-screen hook
@@ -267,6 +268,9 @@ enum Texto {                             // the rows of TEXTOS
     TX_ASSISTE_INUTIL, TX_ASSISTE_OUTROS_DADOS,  // --assiste: refused (stderr and a message box)
     TX_FIM_ASSISTE, TX_FIM_ASSISTE_DIFERE,  // --assiste: the end message; the run left its file
     TX_TITULO_ASSISTE, TX_TITULO_ASSISTE_PARADO, TX_TITULO_ASSISTE_RAPIDO,  // --assiste: the title
+    TX_NOME_PADRAO, TX_TABELA_GERAL, TX_TABELA_DIARIA, TX_TABELAS_DANIFICADAS,  // the tables
+    TX_PEDE_NOME, TX_AJUDA_NOME, TX_AJUDA_TABELAS, TX_COLUNAS_TABELA,  // the name's prompt, the table screen
+    TX_TITULO_DIARIA,                    // the window's title in the daily run
     NUM_TEXTOS
 };
 constexpr int NUM_PLACAR = 4;            // texts of the score line
@@ -305,7 +309,8 @@ int sorteia(uint64_t &estado);           // the next draw of a generator of one'
 // ---- The replay file, its bytes (partida.cpp) -----------------------------
 
 constexpr char NOME_GERADOR[] = "pcg32";          // the generator's name kept in every file
-constexpr int VERSAO_FORMATO = 1;                 // the file format's version
+constexpr int VERSAO_FORMATO = 2;                 // the file format's version written
+constexpr int VERSAO_FORMATO_ANTIGA = 1;          // the first version, still read (a free run)
 constexpr uint32_t QUADROS_POR_MARCO = 128;       // a state checkpoint every this many frames
 constexpr size_t TAMANHO_MAXIMO_PARTIDA = 16u << 20;  // a longer file is refused, bytes
 constexpr uint32_t MAXIMO_QUADROS = 69120000;     // frames of four days at the 5 ms wait: the
@@ -324,8 +329,14 @@ constexpr int FIM_SINAL = 3;             // a signal, or the end of the session
 constexpr int FIM_LIMITE = 4;            // the recording reached the largest run a file holds
 constexpr int FIM_MAXIMO = FIM_LIMITE;
 
+constexpr int PARTIDA_LIVRE = 0;         // a run of the game as it always was (seed: the clock)
+constexpr int PARTIDA_DIARIA = 1;        // the daily run (seed: its UTC day, semente_do_dia)
+
 struct Partida {                         // a run as kept in a .vimba file
     uint64_t semente = 0;                // the generator's seed
+    int tipo = PARTIDA_LIVRE;            // PARTIDA_*
+    int32_t dia = 0;                     // a daily run's UTC day, days since 1970-01-01; else 0
+    int64_t inicio = 0;                  // when it began, UTC seconds since 1970 (0: version 1)
     int32_t recorde = 0;                 // the record when it began
     uint64_t dados = 0;                  // FNV-1a 64 of vimba.dat's bytes
     std::string versao;                  // the game's version that played it
@@ -365,6 +376,7 @@ constexpr int DIVERGE_MARCO = 2;         // a checkpoint's state differs
 constexpr int DIVERGE_FINAL = 3;         // the last frame's state differs
 
 void semeia_partida(uint64_t semente);   // live: the generator seeded, the seed kept for the file
+void semeia_do_relogio(int64_t agora);   // live: seeded by the clock, or by the day (tipo_jogo)
 void comeca_partida();                   // the new game's frame 0: the recording or the feed rewound
 void comeca_reproducao(const Partida &p);  // replay mode: p's seed, record and inputs feed the run
 void le_entradas(uint32_t quadro);       // comando for that frame, from the devices or the file
@@ -397,6 +409,58 @@ Conferencia confere_partida(const uint8_t *bytes, size_t n, uint64_t dados);  //
 int relata_conferencia(const char *nome, const Conferencia &r, FILE *saida, FILE *erros);  // a check's
                                          //   report printed, file texts escaped; exit status
 int confere_reproducao(const char *nome);  // --confere: the run of the file checked; exit status
+
+// ---- The tables of best runs and the daily run (tabelas.cpp) ---------------------------------
+
+constexpr int TABELA_TAMANHO = 10;       // runs in each table
+constexpr int DIAS_GUARDADOS = 30;       // daily tables kept: today's and the 29 before
+constexpr int NOME_MAXIMO_JOGADOR = 12;  // a player's name, code points
+constexpr char NOME_TABELAS[] = "vimba.tab";  // the tables' file, beside vimba.hi
+constexpr int32_t SEGUNDOS_DIA = 86400;  // a UTC day
+
+struct Entrada {                         // a run in the tables' file
+    int64_t inicio = 0;                  // when it began, UTC seconds
+    int tipo = PARTIDA_LIVRE;            // PARTIDA_*
+    int32_t dia = 0;                     // a daily run's day (days since 1970-01-01 UTC)
+    int tamanho = 0, comidas = 0;        // its longest snake, meals
+    int segundos = 0;                    // its time, seconds
+    std::string nome;                    // the player's name (nome_valido)
+    std::vector<uint8_t> partida;        // its replay's bytes: the run's identity
+};
+struct Tabelas {                         // the tables' file as read
+    std::string ultimo_nome;             // the name last used (empty: none yet)
+    std::vector<Entrada> partidas;       // the runs kept, in table order
+};
+
+extern int tipo_jogo;                    // PARTIDA_* of the run to play (--diaria)
+extern bool entrou_tabela;               // the live run just ended entered a table
+extern std::string nome_jogador;         // the name the run entered under
+
+int32_t dia_utc(int64_t segundos);       // the UTC day of a time (floor: before 1970 too)
+uint64_t semente_do_dia(int32_t dia);    // the daily run's seed of a day (SplitMix64 of it)
+std::string data_do_dia(int32_t dia);    // "YYYY-MM-DD"
+bool dia_da_data(std::string_view s, int32_t &dia);  // "YYYY-MM-DD" read; false when not a date
+std::string instante_utc(int64_t segundos);  // "YYYY-MM-DDTHH:MM:SSZ"
+bool instante_de_texto(std::string_view s, int64_t &segundos);  // its reverse; false when not one
+std::string limpa_nome(std::string_view s);  // a name made safe: only allowed code points,
+                                         //   trimmed, cut to 12; may be empty
+bool nome_valido(std::string_view s);    // 1..12 allowed code points, as limpa_nome leaves them
+const char *nome_padrao();               // the name of a player who never gave one
+bool antes_na_tabela(const Entrada &a, const Entrada &b);  // a ranks above b
+bool le_tabelas(const uint8_t *b, size_t n, Tabelas &t, std::string &erro);  // the file parsed
+std::string escreve_tabelas(const Tabelas &t);  // the file's text
+void mescla_tabelas(Tabelas &guardadas, const Tabelas &nossas, int32_t hoje);  // ours merged into
+                                         //   the stored (a run in both: the stored kept), pruned
+std::vector<const Entrada *> tabela_geral(const Tabelas &t);  // the ten best of all time
+std::vector<const Entrada *> tabela_do_dia(const Tabelas &t, int32_t dia);  // a day's ten best
+bool carrega_tabelas(Tabelas &t);        // the file read; a damaged one put aside; false if so
+bool registra_partida(const Entrada &e, const std::string &nome, int32_t hoje);  // read, merge,
+                                         //   write; true when the run is in a table after it
+bool renomeia_partida(const std::vector<uint8_t> &partida, const std::string &nome);  // the run's
+                                         //   name (and the last name) changed in the file
+void entra_nas_tabelas(const std::vector<uint8_t> &partida);  // live: the ended run (its replay's
+                                         //   bytes) offered to the tables under the last name
+int imprime_tabelas(FILE *saida);        // --tabelas: both tables as text; exit status
 
 // ---- The page around the game in the browser (pagina.cpp; nothing elsewhere) ---------------
 
