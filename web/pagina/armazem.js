@@ -7,14 +7,19 @@
 //                  ties its own earlier write, the same run kept again), never by another;
 //   ultima.vimba   the newest;
 //   vimba.cfg      the tab's own when it changed it last (a tab that never touched it leaves
-//                  another's change alone).
+//                  another's change alone);
+//   vimba.tab      the tables: the union of both sides' runs, the stored one kept where both have
+//                  it (tabelas.js); a stored file that does not parse is kept aside under
+//                  vimba.tab.danificado (never lost) and the tab's own takes its place.
 // Nothing else is stored (vimba.dat, a watched link's run) and nothing is ever deleted.
 // The merge's choice (mescla) is pure, for Node's test.
 (function (raiz) {
   'use strict';
+  var tabelas = typeof module === 'object' && module.exports ? require('./tabelas.js') : raiz.vimbaPagina.tabelas;
   var PASTA = '/jogo';
   var LOJA = 'FILE_DATA';
-  var NOMES = ['vimba.hi', 'recorde.vimba', 'ultima.vimba', 'vimba.cfg'];
+  var NOMES = ['vimba.hi', 'recorde.vimba', 'ultima.vimba', 'vimba.cfg', 'vimba.tab'];
+  var DANIFICADO = 'vimba.tab.danificado';
 
   // The record a vimba.hi holds, as the game's "%d" reads it (white space, a sign, digits); 0 when
   // there is none.
@@ -81,8 +86,8 @@
         var loja = transacao.objectStore(LOJA);
         transacao.oncomplete = function () { fim(null); };
         transacao.onabort = function () { fim(transacao.error || new Error('IndexedDB')); };
-        var guardado = {}, faltam = NOMES.length;
-        NOMES.forEach(function (nome) {
+        var guardado = {}, lidos = NOMES.concat([DANIFICADO]), faltam = lidos.length;
+        lidos.forEach(function (nome) {
           var pedido = loja.get(PASTA + '/' + nome);
           pedido.onsuccess = function () {
             var v = pedido.result;
@@ -91,11 +96,18 @@
                                  dono: v.vimbaMarca === Module.vimbaMarca };
             }
             if (--faltam) return;
-            mescla(local, guardado).forEach(function (n) {
-              var l = local[n];
-              // The shape Emscripten's own sync writes (it reads it back as the run starts), marked.
-              loja.put({ timestamp: l.data, mode: l.modo, contents: l.conteudo, vimbaMarca: Module.vimbaMarca }, PASTA + '/' + n);
-            });
+            // The shape Emscripten's own sync writes (it reads it back as the run starts), marked.
+            var poe = function (n, conteudo, data, modo) {
+              loja.put({ timestamp: data, mode: modo, contents: conteudo, vimbaMarca: Module.vimbaMarca }, PASTA + '/' + n);
+            };
+            mescla(local, guardado).forEach(function (n) { poe(n, local[n].conteudo, local[n].data, local[n].modo); });
+            var tab = local['vimba.tab'], outra = guardado['vimba.tab'];
+            if (!tab) return;
+            var m = tabelas.mesclaArquivo(tab.conteudo, outra ? outra.conteudo : null, tabelas.diaUTC(Date.now()));
+            if (m.danificado) {
+              poe(guardado[DANIFICADO] ? DANIFICADO + '.' + Date.now() : DANIFICADO, m.danificado, new Date(), tab.modo);
+            }
+            if (m.escreve) poe('vimba.tab', m.escreve, new Date(), tab.modo);
           };
         });
       } catch (e) {
@@ -131,7 +143,46 @@
     });
   }
 
-  var armazem = { PASTA: PASTA, NOMES: NOMES, recorde: recorde, mescla: mescla, abre: abre, guarda: guarda, le: le };
+  // A run of the stored tables (its replay's base64 text) renamed, and the name line set, in one
+  // readwrite transaction: read, parsed, changed and put back together, so a tab that stores its
+  // tables meanwhile merges against the renamed file (or this one against its), and nobody undoes
+  // the other. Gives the tables as stored now; null when there are none that parse, or no storage.
+  function renomeia(replay, nome) {
+    return new Promise(function (ok) {
+      var pedido;
+      try { pedido = indexedDB.open(PASTA); } catch (e) { return ok(null); }
+      pedido.onupgradeneeded = function () { pedido.transaction.abort(); };
+      pedido.onerror = function () { ok(null); };
+      pedido.onblocked = function () { ok(null); };
+      pedido.onsuccess = function () {
+        var banco = pedido.result, feita = null;
+        var fim = function (t) { banco.close(); ok(t); };
+        try {
+          var transacao = banco.transaction(LOJA, 'readwrite');
+          var loja = transacao.objectStore(LOJA);
+          transacao.oncomplete = function () { fim(feita); };
+          transacao.onabort = transacao.onerror = function () { fim(null); };
+          var leitura = loja.get(PASTA + '/vimba.tab');
+          leitura.onsuccess = function () {
+            var v = leitura.result;
+            if (!v || !v.contents) return;
+            try {
+              feita = tabelas.renomeia(tabelas.le(tabelas.deBytes(new Uint8Array(v.contents))), replay, nome);
+            } catch (e) {
+              return;   // damaged: left for the next run's write-back to put aside
+            }
+            loja.put({ timestamp: new Date(), mode: v.mode, contents: tabelas.paraBytes(tabelas.escreve(feita)),
+                       vimbaMarca: v.vimbaMarca }, PASTA + '/vimba.tab');
+          };
+        } catch (e) {
+          fim(null);
+        }
+      };
+    });
+  }
+
+  var armazem = { PASTA: PASTA, NOMES: NOMES, DANIFICADO: DANIFICADO, recorde: recorde, mescla: mescla, abre: abre,
+                  guarda: guarda, le: le, renomeia: renomeia };
   if (typeof module === 'object' && module.exports) module.exports = armazem;
   else (raiz.vimbaPagina = raiz.vimbaPagina || {}).armazem = armazem;
 })(this);
