@@ -106,6 +106,22 @@ bool olha_espectador() {
     return !fim_pedido();
 }
 
+// Shows a kept run, read into p, in the open window through the one loop: from its new game to
+// its last frame, its first difference, the viewer's stop or a signal; then checks its end. The
+// viewer's state starts afresh (1x, not stopped). Called by --assiste and by the table screen.
+void mostra_partida(const Partida &p) {
+    velocidade = 1;
+    assistindo_parado = false;
+    comeca_reproducao(p);
+    mostra_estado();
+    if (fim_pelo_sistema()) return;
+    inicializa_jogo();
+    if (p.quadros > 0)
+        while (jogar()) {
+        }
+    if (quadro_atual >= p.quadros) confere_fim();
+}
+
 // Plays a kept run in the window as it was played (the same pictures frame by frame, music and
 // effects), until its last frame, the first frame that leaves its file, Esc, the close button or a
 // signal; then says what it reached, and where it left its file if it did. The record, the
@@ -133,15 +149,7 @@ int assiste_reproducao(const char *nome) {
         if (!fim_pelo_sistema()) allegro_message(texto(TX_ASSISTE_OUTROS_DADOS), mostrado.c_str());
         return STATUS_INUTIL;
     }
-    comeca_reproducao(p);
-    mostra_estado();
-    if (!fim_pelo_sistema()) {
-        inicializa_jogo();
-        if (p.quadros > 0)
-            while (jogar()) {
-            }
-        if (quadro_atual >= p.quadros) confere_fim();
-    }
+    mostra_partida(p);
     if (motivo_divergencia != 0) {
         std::fprintf(stderr, "vimba: ");
         std::fprintf(stderr, texto(TX_FIM_ASSISTE_DIFERE), divergencia, tamanho_execucao, alcance.comidas,

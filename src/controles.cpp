@@ -17,6 +17,8 @@ static uint32_t teclas_devidas = 0;  // pressed before the last boundary: read a
 static uint32_t teclas_seguradas = 0;  // the key itself is down
 static uint32_t apelidos_segurados = 0;  // its stand-in (W, A, S, D for the arrows) is down
 static uint32_t controle_segurado = 0;  // the pad holds it (a direction, a button)
+static bool pad_apertou = false;
+static std::atomic<bool> apelidos_ligados{true};  // W, A, S, D typed as arrows (off while a name is typed)          // A or Start newly pressed since pad_confirmou last looked
 static int setas_controle[FILA_SETAS] = {};  // the pad's new pushes, as arrow scancodes, oldest first
 static int num_setas_controle = 0;  // pushes in setas_controle
 static std::atomic_flag trava_controles = ATOMIC_FLAG_INIT;  // the lock of the latch's state above
@@ -103,6 +105,7 @@ static void na_tecla(int scancode) {
 // library calls it on its keyboard thread for every typed key (ASCII in the low byte, scancode
 // above).
 static int no_buffer(int tecla) {
+    if (!apelidos_ligados) return tecla;
     const int codigo = tecla >> 8;
     for (const Vigiada &v : VIGIADAS)
         if (v.apelido != 0 && codigo == v.apelido) return v.codigo << 8;
@@ -137,6 +140,7 @@ static void segue_controle(const JOYSTICK_INFO &pad) {
     const uint32_t novos = agora & ~antes;
     trava();
     controle_segurado = agora;
+    if (novos & (1u << BIT_P)) pad_apertou = true;
     teclas_apertadas |= novos & ~(1u << BIT_ESC);
     for (int i = BIT_ESQUERDA; i < BIT_ESQUERDA + 4; i++)
         if ((novos & (1u << i)) && num_setas_controle < FILA_SETAS) setas_controle[num_setas_controle++] = VIGIADAS[i].codigo;
@@ -201,6 +205,20 @@ void inicia_controles() {
     tem_controle = install_joystick(JOY_TYPE_AUTODETECT) == 0 && num_joysticks > 0;
 #endif
     if (tem_controle) install_int(le_controle, PASSO_CONTROLE);
+}
+
+// Turns W, A, S and D typed as arrows on and off: off while a name is typed. Called by the
+// name's prompt.
+void apelidos_das_setas(bool ligados) { apelidos_ligados = ligados; }
+
+// Whether the pad's A or Start was pressed since the last call (the screens after a run confirm
+// with it; the first call drops a press made while playing).
+bool pad_confirmou() {
+    trava();
+    const bool r = pad_apertou;
+    pad_apertou = false;
+    destrava();
+    return r;
 }
 
 // The frame boundary: every watched key pressed since the last one reads as held for the whole

@@ -272,6 +272,7 @@ void finaliza() {
         else
             allegro_message(texto(TX_MSG_FIM), tamanho_execucao, maximo_pontos);
     }
+    mostra_tabelas_fim();
     allegro_exit();
 }
 

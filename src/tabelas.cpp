@@ -14,6 +14,7 @@ namespace vimba {
 int tipo_jogo = PARTIDA_LIVRE;
 bool entrou_tabela = false;
 std::string nome_jogador;
+std::vector<uint8_t> partida_entrada;
 
 constexpr char CABECALHO_TABELAS[] = "space-vimba tabelas 1";  // the file's first line: its version
 constexpr char ETIQUETA_NOME[] = "nome";        // a line with the name last used
@@ -134,7 +135,7 @@ bool instante_de_texto(std::string_view s, int64_t &segundos) {
 
 // Whether a code point may be in a name: ASCII letters and digits, space, . - _ ', and the Latin
 // letters of Latin-1 (but the multiplication and division signs) and Latin Extended-A.
-static bool permitido(uint32_t c) {
+bool letra_de_nome(uint32_t c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     if (c == ' ' || c == '.' || c == '-' || c == '_' || c == '\'') return true;
     if (c >= 0xc0 && c <= 0xff) return c != 0xd7 && c != 0xf7;
@@ -162,7 +163,7 @@ std::string limpa_nome(std::string_view s) {
             i++;
             continue;
         }
-        if (permitido(p)) pontos.push_back(p);
+        if (letra_de_nome(p)) pontos.push_back(p);
         i += t;
     }
     size_t a = 0, z = pontos.size();
@@ -475,11 +476,12 @@ void entra_nas_tabelas(const std::vector<uint8_t> &partida) {
     e.comidas = alcance.comidas;
     e.segundos = alcance.segundos;
     e.partida = partida;
+    partida_entrada = partida;
     entrou_tabela = registra_partida(e, nome_jogador, dia_utc(static_cast<int64_t>(std::time(nullptr))));
 }
 
 // Local date and time of a UTC time, "YYYY-MM-DD HH:MM".
-static std::string hora_local(int64_t segundos) {
+std::string hora_local(int64_t segundos) {
     const std::time_t t = static_cast<std::time_t>(segundos);
     std::tm local{};
 #ifdef _WIN32

@@ -347,6 +347,18 @@ static void moldura(bool com) {
 }
 #endif
 
+// The window's title: the game's name, and the day in the daily run. Called by abre_tela and by
+// the screens that give the window back after showing a kept run.
+void poe_titulo() {
+    if (tipo_jogo != PARTIDA_DIARIA) {
+        set_window_title(TITULO_JANELA);
+        return;
+    }
+    char titulo[64];
+    std::snprintf(titulo, sizeof titulo, texto(TX_TITULO_DIARIA), data_do_dia(gravada.dia).c_str());
+    set_window_title(titulo);
+}
+
 // (Re)opens the screen: the window at zoom z, or (cheia) the whole desktop at its own resolution
 // with the picture at the largest whole scale that fits, centred on black. Keeps the palette
 // shown, the title and the close button. False, with nothing changed but the screen possibly
@@ -387,7 +399,7 @@ bool abre_tela(int z, bool cheia) {
     SetForegroundWindow(win_get_window());
 #endif
     set_palette(cores);
-    set_window_title(TITULO_JANELA);
+    poe_titulo();
     set_close_button_callback(fechar_janela);
     // The player turning away asks for the game's pause: the web platform reports the page hidden
     // or unfocused, Windows the window deactivated, the X11 driver every focus change (filtered

@@ -223,6 +223,7 @@ bool le_mudo();                          // the mute kept in vimba.cfg; false if
 void grava_ajustes();                    // vimba.cfg rewritten with zoom, full screen and the mute
 int zoom_maximo();                       // largest window zoom the desktop has room for, 1..4
 bool abre_tela(int z, bool cheia);       // screen at zoom z or full screen; false when refused
+void poe_titulo();                       // the window's title (the day's in the daily run)
 void confere_teclas_tela();              // acts on new presses of the zoom and full-screen keys
 void mostra_quadro();                    // the back buffer to the screen at the current scale
 void amplia(BITMAP *origem, BITMAP *destino, int n);  // 8-bit copy, each pixel an n x n square
@@ -236,6 +237,8 @@ extern uint32_t teclas_apertadas;        // watched keys (P, M, the zoom keys, t
 extern bool mudo;                        // true while all sound is muted (M, kept in vimba.cfg)
 
 void inicia_controles();                 // keyboard callbacks, the pad, the kept mute; at start-up
+void apelidos_das_setas(bool ligados);    // W, A, S, D typed as arrows (off for typing a name)
+bool pad_confirmou();                     // the pad's A (or Start) pressed since the last call
 void atualiza_controles(int visto);      // the frame boundary: latched keys, pad arrows, M;
                                          //   visto: milesimos at the frame's last look at the pause, ms
 
@@ -435,6 +438,7 @@ struct Tabelas {                         // the tables' file as read
 extern int tipo_jogo;                    // PARTIDA_* of the run to play (--diaria)
 extern bool entrou_tabela;               // the live run just ended entered a table
 extern std::string nome_jogador;         // the name the run entered under
+extern std::vector<uint8_t> partida_entrada;  // that run's replay, as entered
 
 int32_t dia_utc(int64_t segundos);       // the UTC day of a time (floor: before 1970 too)
 uint64_t semente_do_dia(int32_t dia);    // the daily run's seed of a day (SplitMix64 of it)
@@ -458,9 +462,15 @@ bool registra_partida(const Entrada &e, const std::string &nome, int32_t hoje); 
                                          //   write; true when the run is in a table after it
 bool renomeia_partida(const std::vector<uint8_t> &partida, const std::string &nome);  // the run's
                                          //   name (and the last name) changed in the file
+bool letra_de_nome(uint32_t c);          // a code point a name may hold
+std::string hora_local(int64_t segundos);  // "YYYY-MM-DD HH:MM" of a UTC time, local
 void entra_nas_tabelas(const std::vector<uint8_t> &partida);  // live: the ended run (its replay's
                                          //   bytes) offered to the tables under the last name
 int imprime_tabelas(FILE *saida);        // --tabelas: both tables as text; exit status
+
+// ---- After a run, in the window: the name and the tables (tela_tabelas.cpp) ------------------
+
+void mostra_tabelas_fim();               // the name asked, then the table screen (desktop)
 
 // ---- The page around the game in the browser (pagina.cpp; nothing elsewhere) ---------------
 
@@ -480,6 +490,7 @@ extern int velocidade;                   // frames shown in the time of one: 1, 
 
 bool olha_espectador();                  // the viewer's keys between two frames; false once the
                                          //   showing is to end (Esc, the close button, a signal)
+void mostra_partida(const Partida &p);   // a kept run read into p shown in the open window
 int assiste_reproducao(const char *nome);  // --assiste: a kept run in the window; exit status
 
 }  // namespace vimba

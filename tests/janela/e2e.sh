@@ -90,6 +90,9 @@ EOS
   export PATH="$PASTA/bin:$PATH"
   # A home of its own: no player's settings, and no sound card needed.
   export HOME="$PASTA/casa"
+  # A run that enters the tables asks for a name after its message: only the tables' own tests
+  # answer it; the others end as the game did before the tables.
+  export VIMBA_SEM_TELA_TABELAS=1
 }
 
 E2E_PRAZO_JANELA=20   # seconds a started game has to show its window

@@ -88,6 +88,8 @@ wine_prepara() {
   mkdir -p "$PASTA/casa"
   echo 'pcm.!default { type null }' >"$PASTA/casa/.asoundrc"
   export HOME=$PASTA/casa
+  # No name asked after a run (the tables' own tests unset it).
+  export VIMBA_SEM_TELA_TABELAS=1
 }
 
 wine_roda() {
