@@ -251,6 +251,7 @@ private:
         }
         if (c == nullptr) {
             c = PQconnectdb(conexao_.c_str());
+            PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);  // "already exists, skipping"
         } else if (PQstatus(c) != CONNECTION_OK) {
             PQreset(c);
         }
