@@ -82,10 +82,16 @@ LangString aviso_jogo_aberto ${LANG_ENGLISH} "Space Vimba is running, or its fil
 LangString aviso_jogo_aberto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos em $INSTDIR não podem ser trocados.$\r$\n$\r$\nFeche o jogo e tente de novo."
 LangString aviso_jogo_curto ${LANG_ENGLISH} "Space Vimba is running, or its files cannot be replaced: nothing was changed."
 LangString aviso_jogo_curto ${LANG_PORTUGUESEBR} "O Space Vimba está aberto, ou seus arquivos não podem ser trocados: nada foi alterado."
+!define NOME_DIARIA_EN "Space Vimba - daily run"
+!define NOME_DIARIA_PT "Space Vimba - partida diária"
+LangString nome_diaria ${LANG_ENGLISH} "${NOME_DIARIA_EN}"
+LangString nome_diaria ${LANG_PORTUGUESEBR} "${NOME_DIARIA_PT}"
+LangString descricao_diaria ${LANG_ENGLISH} "Today's run: the same arena, food and portal for everyone"
+LangString descricao_diaria ${LANG_PORTUGUESEBR} "A partida do dia: a mesma arena, comida e portal para todos"
 LangString descricao_replay ${LANG_ENGLISH} "Space Vimba replay"
 LangString descricao_replay ${LANG_PORTUGUESEBR} "Replay do Space Vimba"
-LangString recorde_mantido ${LANG_ENGLISH} "Your record, replays and settings (vimba.hi, ultima.vimba, recorde.vimba, vimba.cfg) were kept in $INSTDIR: installing again finds them there. Delete that folder to remove them."
-LangString recorde_mantido ${LANG_PORTUGUESEBR} "Seu recorde, suas partidas e suas configurações (vimba.hi, ultima.vimba, recorde.vimba, vimba.cfg) foram mantidos em $INSTDIR: uma nova instalação os encontra ali. Apague essa pasta para removê-los."
+LangString recorde_mantido ${LANG_ENGLISH} "Your record, replays and settings (vimba.hi, ultima.vimba, recorde.vimba, vimba.tab, vimba.cfg) were kept in $INSTDIR: installing again finds them there. Delete that folder to remove them."
+LangString recorde_mantido ${LANG_PORTUGUESEBR} "Seu recorde, suas partidas e suas configurações (vimba.hi, ultima.vimba, recorde.vimba, vimba.tab, vimba.cfg) foram mantidos em $INSTDIR: uma nova instalação os encontra ali. Apague essa pasta para removê-los."
 
 ; The check that the game is not running, for the installer and the uninstaller: leaves 1 in $0
 ; while the game's window is open (the library's window class with the game's title) or while the
@@ -135,6 +141,12 @@ Section "$(secao_jogo)" secao_jogo
   WriteUninstaller "$INSTDIR\${DESINSTALADOR}"
   CreateShortcut "$SMPROGRAMS\${NOME}.lnk" "$INSTDIR\vimba.exe" "" "$INSTDIR\vimba.exe" 0 \
     SW_SHOWNORMAL "" "$(descricao_atalho)"
+  ; The daily run: the same game, started with --diaria; named in the installer's language (the
+  ; other language's name, from an earlier install, goes).
+  Delete "$SMPROGRAMS\${NOME_DIARIA_EN}.lnk"
+  Delete "$SMPROGRAMS\${NOME_DIARIA_PT}.lnk"
+  CreateShortcut "$SMPROGRAMS\$(nome_diaria).lnk" "$INSTDIR\vimba.exe" "--diaria" "$INSTDIR\vimba.exe" 0 \
+    SW_SHOWNORMAL "" "$(descricao_diaria)"
 
   WriteRegStr HKCU "${CHAVE}" "DisplayName" "${NOME}"
   WriteRegStr HKCU "${CHAVE}" "DisplayIcon" "$INSTDIR\vimba.exe,0"
@@ -176,6 +188,8 @@ FunctionEnd
 Section "Uninstall"
   Call un.confere_jogo_fechado
   Delete "$SMPROGRAMS\${NOME}.lnk"
+  Delete "$SMPROGRAMS\${NOME_DIARIA_EN}.lnk"
+  Delete "$SMPROGRAMS\${NOME_DIARIA_PT}.lnk"
   Delete "$DESKTOP\${NOME}.lnk"
   Delete "$INSTDIR\vimba.exe"
   Delete "$INSTDIR\vimba.dat"

@@ -112,6 +112,10 @@ cat "$PASTA/atalho.txt"
 grep -qxF "target=$INST_WIN\\vimba.exe" "$PASTA/atalho.txt" || falha "the shortcut's target is wrong"
 grep -qxF "workdir=$INST_WIN" "$PASTA/atalho.txt" || falha "the shortcut's working folder is wrong"
 grep -qxF "description=Arcade snake game set in space" "$PASTA/atalho.txt" || falha "the shortcut's description is not in English"
+# The daily run's shortcut beside it: the same game, with --diaria.
+"$LE_ATALHO" "$(dirname "$ATALHO")/Space Vimba - daily run.lnk" >"$PASTA/diaria.txt" || falha "no readable daily run shortcut"
+grep -qxF "target=$INST_WIN\vimba.exe" "$PASTA/diaria.txt" && grep -qxF "arguments=--diaria" "$PASTA/diaria.txt" &&
+  grep -qxF "workdir=$INST_WIN" "$PASTA/diaria.txt" || falha "the daily run's shortcut: $(cat "$PASTA/diaria.txt")"
 
 chave >"$PASTA/chave.txt" || falha "no uninstall key"
 cat "$PASTA/chave.txt"
@@ -207,6 +211,8 @@ cmp -s "$INST/vimba.dat" "$VIMBA_FONTE/data/vimba.dat" || falha "the second inst
 [ -f "$INST/LEIA-ME.txt" ] || falha "the second install did not put LEIA-ME.txt back"
 "$LE_ATALHO" "$ATALHO" | grep -qxF "description=Jogo de cobrinha arcade no espaço" ||
   falha "the shortcut's description is not in Portuguese: $("$LE_ATALHO" "$ATALHO" | grep description)"
+[ -f "$(dirname "$ATALHO")/Space Vimba - partida diária.lnk" ] && [ ! -e "$(dirname "$ATALHO")/Space Vimba - daily run.lnk" ] ||
+  falha "the daily run's shortcut is not the Portuguese one alone: $(ls "$(dirname "$ATALHO")")"
 
 secao "the quiet uninstall as registered"
 chave >"$PASTA/chave.txt" || falha "no uninstall key after the second install"
@@ -216,9 +222,10 @@ desinstala
 [ "$STATUS" = 0 ] || falha "the uninstaller ended with status $STATUS"
 arquivos=$(cd "$INST" && ls | tr '\n' ' ')
 # The player's own files stay: the record and the replays of the runs played.
-[ "$arquivos" = "recorde.vimba ultima.vimba vimba.hi " ] || falha "after the uninstall the install folder holds: $arquivos"
+[ "$arquivos" = "recorde.vimba ultima.vimba vimba.hi vimba.tab " ] || falha "after the uninstall the install folder holds: $arquivos"
 [ "$(cat "$INST/vimba.hi")" = "$recorde" ] || falha "vimba.hi changed in the uninstall"
 [ ! -e "$ATALHO" ] || falha "the shortcut is still there"
+[ -z "$(ls -A "$(dirname "$ATALHO")" | grep -i 'vimba')" ] || falha "the Start menu still holds: $(ls -A "$(dirname "$ATALHO")")"
 chave >"$PASTA/chave.txt" && falha "the uninstall key is still there: $(cat "$PASTA/chave.txt")"
 associacao >"$PASTA/associacao.txt" && falha "the .vimba association is still there: $(cat "$PASTA/associacao.txt")"
 wine reg query 'HKCU\Software\Classes\SpaceVimba.Replay' >/dev/null 2>&1 && falha "the replay's file type is still there"

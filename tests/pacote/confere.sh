@@ -41,6 +41,8 @@ done
 grep -qx 'StartupWMClass=space-vimba' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's StartupWMClass"
 # A replay opens with the game: the entry takes a file and names the replay's type.
 grep -qx 'Exec=space-vimba %f' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's Exec"
+# The entry's second action starts the daily run.
+grep -qx 'Exec=space-vimba --diaria' "$RAIZ/usr/share/applications/space-vimba.desktop" || falha "desktop entry's daily run action"
 grep -qx 'MimeType=application/x-space-vimba-replay;' "$RAIZ/usr/share/applications/space-vimba.desktop" ||
   falha "desktop entry's MimeType"
 xmllint --noout "$RAIZ/usr/share/mime/packages/space-vimba.xml" || falha "the MIME type's file is not well formed"

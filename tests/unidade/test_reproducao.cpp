@@ -42,6 +42,7 @@ Partida partida_exemplo() {
     p.quadros = 300;
     p.fim = vimba::FIM_ESC;
     p.digesto_final = 0x1122334455667788ULL;
+    p.inicio = 1797595115;
     vimba::acrescenta_varint(p.segundos, 16);
     vimba::acrescenta_varint(p.segundos, 15);
     for (auto [q, tipo] : {std::pair{3, 2}, {37, 1}, {10, vimba::EVENTO_PAUSA}, {10, vimba::EVENTO_PAUSA + 1}})
@@ -60,13 +61,14 @@ std::string leitura(const std::vector<uint8_t> &b, Partida *p = nullptr) {
 }
 
 // Offsets of the header's fields in partida_exemplo's file (the README's table).
-constexpr size_t POS_VERSAO = 8, POS_GERADOR = 10, POS_QUADROS = 42, POS_FIM = 46, POS_SEGUNDOS = 55;
+constexpr size_t POS_VERSAO = 8, POS_GERADOR = 10, POS_QUADROS = 42, POS_FIM = 46, POS_TIPO = 55, POS_SEGUNDOS = 68;
+constexpr size_t BYTES_TIPO_DIA_INICIO = 13;  // the fields version 2 added after the final digest
 
 TEST(Partida, IdaEVolta) {
     const Partida p = partida_exemplo();
     const std::vector<uint8_t> b = vimba::escreve_partida(p);
     ASSERT_EQ(std::string(b.begin(), b.begin() + 8), std::string("SVIMBAR\x1a"));
-    EXPECT_EQ(b[POS_VERSAO], 1);
+    EXPECT_EQ(b[POS_VERSAO], 2);
     EXPECT_EQ(b[POS_GERADOR], 5);
     EXPECT_EQ(b[POS_QUADROS], 300 % 256);
     EXPECT_EQ(b[POS_FIM], vimba::FIM_ESC);
@@ -83,6 +85,26 @@ TEST(Partida, IdaEVolta) {
     EXPECT_EQ(q.segundos, p.segundos);
     EXPECT_EQ(q.eventos, p.eventos);
     EXPECT_EQ(q.marcos, p.marcos);
+    EXPECT_EQ(q.tipo, vimba::PARTIDA_LIVRE);
+    EXPECT_EQ(q.inicio, p.inicio);
+
+    // A daily run keeps its kind and day; a version-1 file (no such fields) reads as a free run.
+    Partida d = partida_exemplo();
+    d.tipo = vimba::PARTIDA_DIARIA;
+    d.dia = 20805;
+    d.semente = vimba::semente_do_dia(d.dia);
+    d.inicio = int64_t{20805} * 86400 + 86399;
+    ASSERT_EQ(leitura(vimba::escreve_partida(d), &q), "");
+    EXPECT_EQ(q.tipo, vimba::PARTIDA_DIARIA);
+    EXPECT_EQ(q.dia, 20805);
+    EXPECT_EQ(q.inicio, d.inicio);
+    std::vector<uint8_t> v1 = b;
+    v1[POS_VERSAO] = 1;
+    v1.erase(v1.begin() + POS_TIPO, v1.begin() + POS_TIPO + BYTES_TIPO_DIA_INICIO);
+    ASSERT_EQ(leitura(v1, &q), "");
+    EXPECT_EQ(q.tipo, vimba::PARTIDA_LIVRE);
+    EXPECT_EQ(q.inicio, 0);
+    EXPECT_EQ(q.eventos, p.eventos);
 }
 
 // Every damaged form is refused with a reason: each truncation, a zeroed file, another format
@@ -111,6 +133,24 @@ TEST(Partida, ArquivosRuinsRecusados) {
         {"checkpoints not one per 128 frames", [](Partida &p) { p.marcos.push_back(1); }, "marcos"},
         {"an unknown end", [](Partida &p) { p.fim = 9; }, "fim de partida"},
         {"a negative record", [](Partida &p) { p.recorde = -1; }, "negativo"},
+        {"an unknown kind of run", [](Partida &p) { p.tipo = 2; }, "tipo de partida"},
+        {"a free run with a day", [](Partida &p) { p.dia = 3; }, "livre com dia"},
+        {"a daily run with another day's seed",
+         [](Partida &p) {
+             p.tipo = vimba::PARTIDA_DIARIA;
+             p.dia = 20805;
+             p.inicio = int64_t{20805} * 86400;
+             p.semente = vimba::semente_do_dia(20804);
+         },
+         "semente"},
+        {"a daily run begun on another day",
+         [](Partida &p) {
+             p.tipo = vimba::PARTIDA_DIARIA;
+             p.dia = 20805;
+             p.inicio = int64_t{20806} * 86400;
+             p.semente = vimba::semente_do_dia(20805);
+         },
+         "inicio"},
     };
     for (const Caso &c : casos) {
         Partida p = partida_exemplo();
@@ -121,8 +161,8 @@ TEST(Partida, ArquivosRuinsRecusados) {
 
     // Fields the writer never makes other: patched into the bytes.
     std::vector<uint8_t> b = bom;
-    b[POS_VERSAO] = 2;
-    EXPECT_NE(leitura(b).find("versao de formato 2"), std::string::npos);
+    b[POS_VERSAO] = 3;
+    EXPECT_NE(leitura(b).find("versao de formato 3"), std::string::npos);
     b = bom;
     b[POS_GERADOR + 1] = 'x';
     EXPECT_NE(leitura(b).find("gerador"), std::string::npos);

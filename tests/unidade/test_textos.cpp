@@ -106,7 +106,8 @@ TEST(Textos, MesmasConversoesEmCadaIdioma) {
         {vimba::TX_CONFERE_FINAL, "u"},      {vimba::TX_ASSISTE_INUTIL, "s s"},
         {vimba::TX_ASSISTE_OUTROS_DADOS, "s"}, {vimba::TX_FIM_ASSISTE, "d d d d"},
         {vimba::TX_FIM_ASSISTE_DIFERE, "u d d d d"},
-        {vimba::TX_TITULO_ASSISTE_RAPIDO, "d"},
+        {vimba::TX_TITULO_ASSISTE_RAPIDO, "d"}, {vimba::TX_TABELA_DIARIA, "s"},
+        {vimba::TX_TABELAS_DANIFICADAS, "s s s"}, {vimba::TX_TITULO_DIARIA, "s"},
     };
     for (int t = 0; t < vimba::NUM_TEXTOS; t++) {
         for (int i = 0; i < vimba::NUM_IDIOMAS; i++) {
