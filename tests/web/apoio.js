@@ -13,7 +13,7 @@
 //   para_servidores()               ends every server the test started (the network gone)
 //   abre_navegador([perfil])        → { navegador, perfil }
 //   nova_pagina(navegador, url)     page opened at url, the game's console kept for failures
-//   comeca(pagina)                  clicks the start screen; waits for estado "jogando"
+//   comeca(pagina)                  clicks the start screen's Play; waits for estado "jogando"
 //   espera_estado(pagina, e, s)     waits up to s seconds for document.body.dataset.estado === e
 //   quadro(pagina)                  the canvas as { largura, altura, rgba }
 //   grava_bmp(q, arquivo)           a 24-bit BMP of a picture (what the Linux checkers read)
@@ -210,10 +210,10 @@ async function espera_estado(pagina, estado, s = 20) {
   }
 }
 
-// Starts the game from the start screen with a click, as a player does.
+// Starts the game from the start screen with a click on Play, as a player does.
 async function comeca(pagina) {
   await espera_estado(pagina, 'inicio', 30);
-  await pagina.click('#inicio');
+  await pagina.click('#jogar');
   await espera_estado(pagina, 'jogando', 30);
 }
 

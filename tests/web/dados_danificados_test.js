@@ -64,7 +64,7 @@ a.teste(async () => {
     const pagina = await a.nova_pagina(navegador, `${url}${nome}/`);
     // Started by a click; the page may pass through "jogando" too briefly to be seen.
     await a.espera_estado(pagina, 'inicio', 30);
-    await pagina.click('#inicio');
+    await pagina.click('#jogar');
     await a.espera_estado(pagina, 'fim', 30);
     const m = await pagina.$eval('#mensagem', (e) => e.textContent);
     if (typeof esperada === 'string' ? m !== esperada : !esperada.test(m)) a.falha(`${nome}: message ${JSON.stringify(m)}`);

@@ -8,12 +8,12 @@ const motores = require('./motores');
 
 const ESPERADO = {
   en: {
-    lang: 'en', inicio: /Click or press a key to play/, barra: /steer · P pause · M sound · Esc \(hold\) quit/,
+    lang: 'en', inicio: /Press a key or click Play/, barra: /steer · P pause · M sound · Esc \(hold\) quit/,
     sair: 'Quit', cheia: 'Full screen', tela: 'Space Vimba: the game', som: 'Sound on', manifesto: 'manifest-en.webmanifest',
     fim: /^You broke a new record !! {2}\n\n The maximum length is now {2}(\d+)\. {3}$/,
   },
   pt: {
-    lang: 'pt-BR', inicio: /Clique ou tecle para jogar/, barra: /guiar · P pausa · M som · Esc \(segurar\) sair/,
+    lang: 'pt-BR', inicio: /Tecle ou clique em Jogar/, barra: /guiar · P pausa · M som · Esc \(segurar\) sair/,
     sair: 'Terminar', cheia: 'Tela cheia', tela: 'Space Vimba: o jogo', som: 'Som ligado', manifesto: 'manifest.webmanifest',
     fim: /^Voce quebrou um novo recorde !! {2}\n\n O tamanho maximo agora e' {2}(\d+)\. {3}$/,
   },

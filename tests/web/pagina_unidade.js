@@ -167,7 +167,7 @@ test('names: what a name keeps, and which names are valid as they stand', () => 
 
 test('the tables: order, ties, the eleventh run, a run in both tables, the 30-day window', () => {
   const hoje = '2026-12-18';
-  const dez = Array.from({ length: 10 }, (_, i) => corrida(`L${i}==`, 100 - i));
+  const dez = Array.from({ length: 10 }, (_, i) => corrida(`L${i}L${i}`, 100 - i));
   // [case, runs, day of the daily table, all-time table, daily table, runs kept]
   const casos = [
     ['a run goes in by its length', [corrida('AAAA', 9), corrida('BBBB', 29), corrida('CCCC', 13)], hoje,
@@ -180,7 +180,7 @@ test('the tables: order, ties, the eleventh run, a run in both tables, the 30-da
       replays(dez), [], replays(dez)],
     ['a better eleventh run takes its place (here before a tie that came later), the tenth leaves',
       [...dez, corrida('XXXX', 92, '2026-12-18T09:59:59Z')], hoje,
-      [...replays(dez).slice(0, 8), 'XXXX', 'L8=='], [], [...replays(dez).slice(0, 8), 'XXXX', 'L8==']],
+      [...replays(dez).slice(0, 8), 'XXXX', 'L8L8'], [], [...replays(dez).slice(0, 8), 'XXXX', 'L8L8']],
     ['a tie with the tenth that came later stays out', [...dez, corrida('XXXX', 91, '2026-12-18T11:00:00Z')], hoje,
       replays(dez), [], replays(dez)],
     ['a daily run in both tables is kept once', [...dez, corrida('DDDD', 200, '2026-12-18T09:00:00Z', hoje)], hoje,
@@ -189,8 +189,8 @@ test('the tables: order, ties, the eleventh run, a run in both tables, the 30-da
       replays(dez), ['DDDD'], [...replays(dez), 'DDDD']],
     ['daily tables of other days are not today\'s', [corrida('EEEE', 7, '2026-12-17T23:59:59Z', '2026-12-17'),
       corrida('FFFF', 5, '2026-12-18T00:00:00Z', hoje)], hoje, ['EEEE', 'FFFF'], ['FFFF'], ['EEEE', 'FFFF']],
-    ['a day\'s eleventh daily run leaves', [...dez, ...Array.from({ length: 11 }, (_, i) => corrida(`D${i}==`, 30 - i, '2026-12-18T09:00:00Z', hoje))], hoje,
-      replays(dez), Array.from({ length: 10 }, (_, i) => `D${i}==`), [...replays(dez), ...Array.from({ length: 10 }, (_, i) => `D${i}==`)]],
+    ['a day\'s eleventh daily run leaves', [...dez, ...Array.from({ length: 11 }, (_, i) => corrida(`D${i}D${i}`, 30 - i, '2026-12-18T09:00:00Z', hoje))], hoje,
+      replays(dez), Array.from({ length: 10 }, (_, i) => `D${i}D${i}`), [...replays(dez), ...Array.from({ length: 10 }, (_, i) => `D${i}D${i}`)]],
     ['the 30-day window: a day table 29 days back kept, 30 days back dropped', [...dez,
       corrida('VVVV', 7, '2026-11-19T12:00:00Z', '2026-11-19'), corrida('WWWW', 7, '2026-11-18T23:00:00Z', '2026-11-18')], hoje,
       replays(dez), [], [...replays(dez), 'VVVV']],
@@ -225,7 +225,6 @@ test('the tables\' file: written and read back, and every kind of damage refused
     ['an empty line', comLinha(''), 'etiqueta'],
     ['a field more', comLinha(linha + '\tx'), 'campos'],
     ['a field less', comLinha(linha.split('\t').slice(0, 8).join('\t')), 'campos'],
-    ['two name lines', comLinha('nome\tAna\nnome\tBia'), 'nome_repetido'],
     ['a name line with a control character', comLinha('nome\tA\u001bB'), 'nome'],
     ['a run\'s name too long', comLinha(troca(7, 'abcdefghijklm')), 'nome'],
     ['a run\'s name with a bidi override', comLinha(troca(7, '\u202eAna')), 'nome'],
@@ -240,15 +239,19 @@ test('the tables\' file: written and read back, and every kind of damage refused
     ['a negative length', comLinha(troca(4, '-1')), 'numero'],
     ['a length with a leading zero', comLinha(troca(4, '021')), 'numero'],
     ['food eaten as a fraction', comLinha(troca(5, '4.5')), 'numero'],
-    ['seconds beyond any run', comLinha(troca(6, '12345678901')), 'numero'],
+    ['seconds beyond any run', comLinha(troca(6, '1000000001')), 'numero'],
     ['a replay in URL-safe base64', comLinha(troca(8, 'U1ZJTUJBUho-')), 'replay'],
     ['a replay without its padding', comLinha(troca(8, 'U1ZJTUJBUho')), 'replay'],
     ['no replay', comLinha(troca(8, '')), 'replay'],
+    ['a replay whose padding hides bits', comLinha(troca(8, 'U1ZJTUJBUhp=')), 'replay'],
+    ['more lines than any writer keeps', 'space-vimba tabelas 1\n' + 'nome\tAna\n'.repeat(4096), 'linhas'],
   ];
   for (const [caso, txt, motivo] of casos) {
     assert.throws(() => tabelas.le(txt), (e) => e.motivo === motivo, caso);
   }
   assert.throws(() => tabelas.deBytes(Buffer.from([0x73, 0xff, 0x0a])), (e) => e.motivo === 'utf8');
+  // Several name lines: the last one counts, as in the game.
+  assert.strictEqual(tabelas.le('space-vimba tabelas 1\nnome\tAna\nnome\tBia\n').nome, 'Bia');
 });
 
 test('two writers\' tables merged, and the storage\'s write-back of vimba.tab', () => {
@@ -256,7 +259,7 @@ test('two writers\' tables merged, and the storage\'s write-back of vimba.tab', 
   const bytes = (t) => Buffer.from(tabelas.escreve(t));
   const arquivo = (nome, ...partidas) => ({ nome, partidas });
   const lido = (b) => tabelas.le(Buffer.from(b).toString('utf8'));
-  const dez = Array.from({ length: 10 }, (_, i) => corrida(`L${i}==`, 100 - i));
+  const dez = Array.from({ length: 10 }, (_, i) => corrida(`L${i}L${i}`, 100 - i));
   // [case, the writer's, the stored, the runs kept with their names, the name line]
   const casos = [
     ['each writer\'s run kept', arquivo('Ana', corrida('AAAA', 9)), arquivo('Bia', corrida('BBBB', 13, undefined, null, 'Bia')),

@@ -109,7 +109,7 @@ a.teste(async () => {
 
   // A run recorded on Linux, from a link: the end the desktop's check gives; then the page plays.
   const pagina = await abre_link(navegador, link_de(url, golden));
-  iguais(await assiste(pagina, '#inicio', 'the Linux run from a link'), esperado, 'the Linux run from a link');
+  iguais(await assiste(pagina, '#jogar', 'the Linux run from a link'), esperado, 'the Linux run from a link');
   if (await texto_de(pagina, '#de-novo') !== 'jogar') a.falha('after a link\'s run the control does not offer to play');
   if (await pagina.evaluate(() => location.hash) !== '') a.falha('the address kept the link\'s run after it was watched');
   console.log(`the Linux run from a link (${link_de(url, golden).length - url.length} characters after the address): ${JSON.stringify(esperado)}`);
@@ -124,7 +124,7 @@ a.teste(async () => {
     const mudado = Buffer.from(golden);
     mudado[onde] ^= 0x5a;
     await abre_link(navegador, link_de(url, mudado), pagina);
-    await pagina.click('#inicio');
+    await pagina.click('#jogar');
     await a.espera_estado(pagina, 'fim', 30);
     const mensagem = await pagina.$eval('#mensagem', (e) => e.textContent);
     if (!motivo.test(mensagem)) a.falha(`${caso}: the page said ${JSON.stringify(mensagem)}`);
@@ -158,7 +158,7 @@ a.teste(async () => {
     if (caso === 'a deflate bomb') console.log(`a deflate bomb of ${marca.length} characters refused ${Date.now() - antes} ms after the address was opened`);
     if (await texto_de(pagina, '#inicio .teclas') !== 'jogar_teclas') a.falha(`${caso}: the start screen offers a run to watch`);
     if (i === 0) {
-      await pagina.click('#inicio');
+      await pagina.click('#jogar');
       await joga_arena(pagina, pasta, caso);
       await a.segura_ate_fim(pagina, 'Escape');
     }
@@ -197,7 +197,7 @@ a.teste(async () => {
   console.log(`the page's own run (length ${fim[1]}): a link of ${link.length - url.length} characters; "${aviso}"`);
 
   // The shared link plays the run to its end, in another browser.
-  const vista = await assiste(await abre_link(navegador, link, pagina), '#inicio', 'the shared link');
+  const vista = await assiste(await abre_link(navegador, link, pagina), '#jogar', 'the shared link');
   if (vista.tamanho !== fim[1]) a.falha(`the shared link's run reached ${vista.tamanho}, the run ${fim[1]}`);
 
   // The record's run, after a reload.
@@ -249,7 +249,7 @@ a.teste(async () => {
     if (!await a.ate(() => visivel(propria, '#ver-recorde'), 10)) a.falha('offline, the page offers no record\'s run');
     iguais(await assiste(propria, '#ver-recorde', 'the record\'s run offline'), vista, 'the record\'s run offline');
     await abre_link(outro.navegador, link_de(url, golden), propria);
-    iguais(await assiste(propria, '#inicio', 'a link offline'), esperado, 'a link offline');
+    iguais(await assiste(propria, '#jogar', 'a link offline'), esperado, 'a link offline');
 
     // A touch phone: the share control hands the link to the system's share sheet.
     const url2 = await a.serve(a.SITE);
@@ -259,7 +259,7 @@ a.teste(async () => {
       navigator.share = (dados) => { window.partilhado = JSON.parse(JSON.stringify(dados)); return Promise.resolve(); };
     });
     await abre_link(navegador, link_de(url2, golden), fone);
-    iguais(await assiste(fone, '#inicio', 'a link on a phone'), esperado, 'a link on a phone');
+    iguais(await assiste(fone, '#jogar', 'a link on a phone'), esperado, 'a link on a phone');
     await fone.tap('#partilhar');
     const dado = await a.ate(() => fone.evaluate(() => window.partilhado || null), 10);
     if (!dado || !bytes_do_link(dado.url).equals(golden)) a.falha(`the share sheet got ${JSON.stringify(dado)}`);

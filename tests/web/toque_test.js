@@ -59,7 +59,7 @@ a.teste(async () => {
   const palavras = await pagina.evaluate(() => ({
     inicio: document.getElementById('inicio').innerText, barra: document.getElementById('barra').innerText,
   }));
-  if (!/Toque para jogar/.test(palavras.inicio) || /tecle/.test(palavras.inicio)) a.falha(`start screen: ${JSON.stringify(palavras.inicio)}`);
+  if (!/Toque em Jogar/.test(palavras.inicio) || /tecle/.test(palavras.inicio)) a.falha(`start screen: ${JSON.stringify(palavras.inicio)}`);
   if (!/deslize/.test(palavras.barra) || /Esc/.test(palavras.barra)) a.falha(`help line: ${JSON.stringify(palavras.barra)}`);
 
   // The canvas inside the window, 4:3, and as large as the window allows (one side nearly full).
@@ -74,7 +74,7 @@ a.teste(async () => {
   };
   await cabe('portrait', RETRATO);
 
-  const inicio = await pagina.$eval('#inicio', (e) => { const b = e.getBoundingClientRect(); return [b.x + b.width / 2, b.y + b.height / 2]; });
+  const inicio = await pagina.$eval('#jogar', (e) => { const b = e.getBoundingClientRect(); return [b.x + b.width / 2, b.y + b.height / 2]; });
   await pagina.touchscreen.tap(inicio[0], inicio[1]);
   await a.espera_estado(pagina, 'jogando', 30);
 

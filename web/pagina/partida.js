@@ -14,6 +14,8 @@
   var corpo = document.body;
   var tela = document.getElementById('tela');
   var inicio = document.getElementById('inicio');
+  var jogar = document.getElementById('jogar');
+  var campoNome = document.getElementById('nome');
   var fim = document.getElementById('fim');
   var mensagem = document.getElementById('mensagem');
   var deNovo = document.getElementById('de-novo');
@@ -112,9 +114,16 @@
       mensagem.textContent = texto;
       P.preenche(deNovo, ver ? 'jogar' : 'de_novo');
       P.partilha.fim(ver, bytes, tamanho, function () {
-        fim.hidden = false;
-        corpo.dataset.estado = 'fim';
-        deNovo.focus();
+        P.melhores.fim(Module, ver, !!Module.vimbaDiaria, function (pedeNome) {
+          fim.hidden = false;
+          corpo.dataset.estado = 'fim';
+          if (pedeNome) {
+            campoNome.focus();
+            campoNome.select();
+          } else {
+            deNovo.focus();
+          }
+        });
       });
     });
   }
@@ -197,12 +206,14 @@
   // One run of the game: the instance made ready for it, started with the page's language and
   // audio once the record is read. With ver ({ nome, bytes }), a kept run watched instead (the
   // game's --assiste): the file is put beside the record (bytes null: it is there already, the
-  // record's run) and nothing is stored afterwards.
-  function joga(ver) {
+  // record's run) and nothing is stored afterwards. With diaria, the day's run (--diaria: the
+  // game takes its seed from the UTC date).
+  function joga(ver, diaria) {
     inicio.hidden = true;
     fim.hidden = true;
     mensagem.textContent = '';
     P.partilha.limpa();
+    P.melhores.limpa();
     corpo.dataset.estado = 'jogando';
     tela.focus();
     preparaProximo();
@@ -219,6 +230,7 @@
       Module.vimbaAudio = P.audio.contexto();
       Module.vimbaIdioma = window.vimbaIdioma;   // the page's language is the game's
       Module.vimbaAssiste = ver || null;
+      Module.vimbaDiaria = !ver && !!diaria;
       jogo = Module;
       abrePasta(Module, Module.vimbaDados, function () {
         if (jogo !== Module) return;
@@ -226,7 +238,7 @@
         P.musica.entrega(Module);
         P.vigilia.comeca();
         try {
-          Module.callMain(ver ? ['--assiste', ver.nome] : []);
+          Module.callMain(ver ? ['--assiste', ver.nome] : Module.vimbaDiaria ? ['--diaria'] : []);
         } catch (e) {
           if (!Module.vimbaFalha) termina(Module, frase('erro_comecar') + e.message);   // else onAbort's
         }
@@ -234,18 +246,21 @@
     });
   }
 
-  // The start screen's tap or key: the link's run when the address carries one, else a run.
+  // The start screen's Play, or a key: the link's run when the address carries one, else a run.
   function comeca(e) {
     if (corpo.dataset.estado !== 'inicio') return;
     if (e) e.preventDefault();
     P.audio.acorda();
     joga(P.partilha.doLink());
   }
-  inicio.addEventListener('click', comeca);
+  jogar.addEventListener('click', comeca);
+  // Keys that move between the controls (Tab) or only modify another never play.
+  var SO_MODIFICA = { Tab: 1, Shift: 1, Control: 1, Alt: 1, AltGraph: 1, Meta: 1, CapsLock: 1, OS: 1 };
   window.addEventListener('keydown', function (e) {
-    // A key on one of the start screen's buttons is that button's.
-    if (e.target && e.target.tagName === 'BUTTON') return;
-    if (corpo.dataset.estado === 'inicio' && !e.ctrlKey && !e.altKey && !e.metaKey) comeca(e);
+    // A key on one of the start screen's other controls is that control's.
+    var alvo = e.target;
+    if (alvo && alvo !== jogar && (alvo.tagName === 'BUTTON' || alvo.tagName === 'INPUT')) return;
+    if (corpo.dataset.estado === 'inicio' && !e.ctrlKey && !e.altKey && !e.metaKey && !SO_MODIFICA[e.key]) comeca(e);
   });
   // Playing again: a new instance of the program, as a new process on the desktop.
   deNovo.addEventListener('click', function () {
@@ -256,4 +271,5 @@
 
   P.partida = { jogo: function () { return jogo; }, joga: joga };
   preparaProximo();   // the first run's, while the start screen waits
+  jogar.focus();
 })();

@@ -29,6 +29,7 @@
 
   // The start screen's words: watching the link's run, or playing.
   function mostraInicio() {
+    P.preenche(document.getElementById('jogar'), doLink ? 'assistir' : 'jogar');
     P.preenche(inicio.querySelector('.teclas'), doLink ? 'assistir_teclas' : 'jogar_teclas');
     P.preenche(inicio.querySelector('.toque'), doLink ? 'assistir_toque' : 'jogar_toque');
   }

@@ -16,6 +16,9 @@
   var TAMANHO_TABELA = 10;
   var DIAS_GUARDADOS = 30;   // a daily table is kept while its day is one of the last 30 (today's too)
   var DIA_MS = 86400000;
+  var LINHAS_MAXIMAS = 4096;          // a longer file is damaged (a writer keeps some 310 runs)
+  var NUMERO_MAXIMO = 1000000000;     // a count above this is damaged
+  var BYTES_MAXIMOS = 16 << 20;       // a larger file is damaged (the game's largest replay)
 
   // Whether a code point may be in a name: ASCII letters and digits, space . - _ ', and the Latin
   // letters of U+00C0..U+017F less the signs × and ÷.
@@ -62,7 +65,7 @@
 
   var RE_DIA = /^(\d{4})-(\d{2})-(\d{2})$/;
   var RE_INICIO = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})Z$/;
-  var RE_NUMERO = /^(?:0|[1-9]\d{0,8})$/;
+  var RE_NUMERO = /^(?:0|[1-9]\d{0,9})$/;
   var RE_BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
 
   // Whether the date (and time) fields name a real day and time: no 31 February, no 24:00.
@@ -74,25 +77,37 @@
       (!hora || (x.getUTCHours() === +m[4] && x.getUTCMinutes() === +m[5] && x.getUTCSeconds() === +m[6]));
   }
 
+  // Standard base64 as the game writes it: whole groups, padding only at the end, and the bits
+  // the padding leaves unused zero (so a replay has one text only, its identity).
+  function base64Valido(s) {
+    if (!s || !RE_BASE64.test(s)) return false;
+    var ALFABETO = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+    if (/==$/.test(s)) return (ALFABETO.indexOf(s.charAt(s.length - 3)) & 15) === 0;
+    if (/=$/.test(s)) return (ALFABETO.indexOf(s.charAt(s.length - 2)) & 3) === 0;
+    return true;
+  }
+
   function falha(motivo, linha) {
     var e = new Error('vimba.tab: ' + motivo + (linha ? ' (line ' + linha + ')' : ''));
     e.motivo = motivo;
     return e;
   }
 
-  // A file's text read: { nome (null when it has none), partidas: [{ inicio, tipo, dia, tamanho,
-  // comidas, segundos, nome, replay }] }. Throws (an Error whose motivo says why) when the file is
-  // damaged; a run found twice counts once.
+  // A file's text read: { nome (null when it has none; the last name line when several),
+  // partidas: [{ inicio, tipo, dia, tamanho, comidas, segundos, nome, replay }] }. Throws (an
+  // Error whose motivo says why) when the file is damaged; a run found twice counts once. (The
+  // game also reads each replay and refuses a file whose replay is not of its line's kind and day;
+  // the page keeps replays opaque.)
   function le(texto) {
     var linhas = String(texto).split('\n');
     if (linhas[linhas.length - 1] === '') linhas.pop();
+    if (linhas.length > LINHAS_MAXIMAS) throw falha('linhas');
     if (linhas[0] !== CABECA) throw falha('cabeca', 1);
     var t = { nome: null, partidas: [] }, vistas = {};
     for (var i = 1; i < linhas.length; i++) {
       var f = linhas[i].split('\t');
       if (f[0] === 'nome') {
         if (f.length !== 2) throw falha('campos', i + 1);
-        if (t.nome !== null) throw falha('nome_repetido', i + 1);
         if (!nomeValido(f[1])) throw falha('nome', i + 1);
         t.nome = f[1];
       } else if (f[0] === 'partida') {
@@ -102,9 +117,9 @@
         if (f[2] !== 'livre' && f[2] !== 'diaria') throw falha('tipo', i + 1);
         var d = RE_DIA.exec(f[3]);
         if (f[2] === 'livre' ? f[3] !== '-' : !d || !dataValida(d, false)) throw falha('dia', i + 1);
-        for (var k = 4; k <= 6; k++) if (!RE_NUMERO.test(f[k])) throw falha('numero', i + 1);
+        for (var k = 4; k <= 6; k++) if (!RE_NUMERO.test(f[k]) || +f[k] > NUMERO_MAXIMO) throw falha('numero', i + 1);
         if (!nomeValido(f[7])) throw falha('nome', i + 1);
-        if (!f[8] || !RE_BASE64.test(f[8])) throw falha('replay', i + 1);
+        if (!base64Valido(f[8])) throw falha('replay', i + 1);
         if (vistas[f[8]]) continue;
         vistas[f[8]] = true;
         t.partidas.push({ inicio: f[1], tipo: f[2], dia: f[3], tamanho: +f[4], comidas: +f[5], segundos: +f[6],
@@ -188,6 +203,7 @@
 
   // UTF-8 both ways, the file's bytes; a byte sequence that is not UTF-8 makes the file damaged.
   function deBytes(bytes) {
+    if (bytes.length > BYTES_MAXIMOS) throw falha('grande');
     try {
       return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
     } catch (e) {
@@ -217,7 +233,7 @@
 
   var tabelas = {
     CABECA: CABECA, NOME_MAXIMO: NOME_MAXIMO, TAMANHO_TABELA: TAMANHO_TABELA, DIAS_GUARDADOS: DIAS_GUARDADOS,
-    limpaNome: limpaNome, nomeValido: nomeValido, nomePadrao: nomePadrao,
+    permitido: permitido, limpaNome: limpaNome, nomeValido: nomeValido, nomePadrao: nomePadrao,
     diaUTC: diaUTC, instanteUTC: instanteUTC, proximaMeiaNoite: proximaMeiaNoite, somaDias: somaDias,
     le: le, escreve: escreve, ordem: ordem, geral: geral, diaria: diaria, mantem: mantem, mescla: mescla,
     renomeia: renomeia, base64: base64, deBase64: deBase64, deBytes: deBytes, paraBytes: paraBytes,

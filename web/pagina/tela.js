@@ -4,6 +4,7 @@
   var P = window.vimbaPagina = window.vimbaPagina || {};
   var LARGURA = 640, ALTURA = 480;   // the game's screen, pixels
   var MARGEM_BARRA = 48;             // height kept for the line of keys under the canvas, pixels
+  var ESTREITO = 560;                // a stage narrower than this, pixels, shows its screens in one column
   var corpo = document.body;
   var palco = document.getElementById('palco');
   var tela = document.getElementById('tela');
@@ -24,6 +25,8 @@
     if (k >= 1 && !corpo.dataset.toque) k = Math.floor(k);
     tela.style.width = Math.round(LARGURA * k) + 'px';
     tela.style.height = Math.round(ALTURA * k) + 'px';
+    // Too narrow for the start and end screens' two columns: one under the other.
+    palco.classList.toggle('estreito', LARGURA * k < ESTREITO);
   }
   window.addEventListener('resize', escala);
   window.addEventListener('orientationchange', escala);
