@@ -503,6 +503,7 @@ int relata_conferencia(const char *nome, const Conferencia &r, FILE *saida, FILE
     std::fprintf(saida, texto(TX_CONFERE_PARTIDA), mostrado.c_str(), escapa(p.versao).c_str(),
                  static_cast<unsigned long long>(p.semente), p.recorde, r.quadros, texto(NOMES_FIM[p.fim]), r.tamanho,
                  a.comidas, a.segundos / 60, a.segundos % 60, a.muro, a.mordidas, a.portais, a.pausas);
+    if (p.tipo == PARTIDA_DIARIA) std::fprintf(saida, texto(TX_CONFERE_DIARIA), data_do_dia(p.dia).c_str());
     switch (r.motivo_divergencia) {
         case DIVERGE_EVENTO: std::fprintf(saida, texto(TX_CONFERE_EVENTO), r.divergencia); break;
         case DIVERGE_MARCO:

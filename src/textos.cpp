@@ -141,6 +141,8 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"    Nome          Tamanho Comida Tempo  Quando", "    Name           Length  Food  Time  When"},
     // TX_TITULO_DIARIA: the window's title in the daily run.
     {"Space Vimba - partida diaria %s", "Space Vimba - daily run %s"},
+    // TX_CONFERE_DIARIA: --confere's line for a daily run.
+    {"Partida diaria de %s (semente do dia)\n", "Daily run of %s (the day's seed)\n"},
 };
 
 // The language a name such as "pt_BR.UTF-8", "en-GB" or "de" speaks: PORTUGUES or INGLES for "pt"

@@ -274,6 +274,7 @@ enum Texto {                             // the rows of TEXTOS
     TX_NOME_PADRAO, TX_TABELA_GERAL, TX_TABELA_DIARIA, TX_TABELAS_DANIFICADAS,  // the tables
     TX_PEDE_NOME, TX_AJUDA_NOME, TX_AJUDA_TABELAS, TX_COLUNAS_TABELA,  // the name's prompt, the table screen
     TX_TITULO_DIARIA,                    // the window's title in the daily run
+    TX_CONFERE_DIARIA,                   // --confere: a daily run's day
     NUM_TEXTOS
 };
 constexpr int NUM_PLACAR = 4;            // texts of the score line

@@ -74,7 +74,7 @@ amp_inicia() {
   JANELA=""
   local prazo=$((SECONDS + 20))
   while [ "$SECONDS" -lt "$prazo" ]; do
-    JANELA=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name '^Space Vimba$' 2>/dev/null | head -n 1)
+    JANELA=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name "${AMP_TITULO:-^Space Vimba\$}" 2>/dev/null | head -n 1)
     [ -n "$JANELA" ] && break
     kill -0 "$JOGO_PID" 2>/dev/null || falha "the game ended before its window appeared"
     sleep 0.1

@@ -12,13 +12,14 @@
 # fechar: the scripted player for 10 s killed, then the window's close button.
 # sinal:  a few arrows, then SIGTERM.
 # tres:   three minutes of the scripted player, ending with Esc (the bench's run of a person).
+# diaria: the daily run (--diaria): a few arrows, the scripted player for 8 s, ending with Esc.
 set -uo pipefail
 source "$(dirname "$0")/../janela/e2e.sh"
 source "$(dirname "$0")/../ampliacao/ampliacao.sh"
 source "$(dirname "$0")/../controles/desktop.sh"
 DESTINO=$(cd "${1:?folder for the goldens}" && pwd)
 shift
-NOMES=${*:-esc fechar sinal tres}
+NOMES=${*:-esc fechar sinal tres diaria}
 quer() { [[ " $NOMES " == *" $1 "* ]]; }
 JOGADOR=$VIMBA_BUILD/tests/jogador
 FECHA=$VIMBA_BUILD/tests/fecha_janela
@@ -32,7 +33,7 @@ toca() {
 # The game started on the desktop in a fresh folder, its picture up and its window focused.
 comeca() {
   e2e_prepara
-  amp_inicia
+  amp_inicia "$@"
   e2e_espera_cores
   xdotool windowactivate --sync "$JANELA" >/dev/null 2>&1
   xdotool mousemove --window "$JANELA" --sync 320 240 >/dev/null 2>&1
@@ -93,4 +94,14 @@ comeca
 "$JOGADOR" --dados "$PASTA/vimba.dat" --janela "$JANELA" --soak 180 >"$PASTA/jogador.txt" 2>&1
 e2e_espera_fim 20
 guarda tres
+fi
+
+# diaria
+if quer diaria; then
+AMP_TITULO='^Space Vimba - (partida diaria|daily run) [0-9-]+$' comeca --diaria
+sleep 0.6
+for k in Down Right Up Right; do toca $k 400; done
+"$JOGADOR" --dados "$PASTA/vimba.dat" --janela "$JANELA" --soak 8 >"$PASTA/jogador.txt" 2>&1
+e2e_espera_fim 20
+guarda diaria
 fi

@@ -18,7 +18,7 @@ head -c 40 "$ouro" >"$PASTA/cortado.vimba"
 head -c $((tamanho - 1)) "$ouro" >"$PASTA/sem_o_ultimo.vimba"
 head -c "$tamanho" /dev/zero >"$PASTA/zeros.vimba"
 head -c 5000 /dev/urandom >"$PASTA/acaso.vimba"
-remenda "$PASTA/versao.vimba" 8 0200
+remenda "$PASTA/versao.vimba" 8 0300
 remenda "$PASTA/gerador.vimba" 11 78
 remenda "$PASTA/quadros.vimba" 42 ffffffff
 remenda "$PASTA/fluxo.vimba" 55 ffffff7f
@@ -31,7 +31,7 @@ casos=(
   "$PASTA/sem_o_ultimo.vimba|cortada"
   "$PASTA/zeros.vimba|nao e' uma partida"
   "$PASTA/acaso.vimba|nao e' uma partida"
-  "$PASTA/versao.vimba|versao de formato 2"
+  "$PASTA/versao.vimba|versao de formato 3"
   "$PASTA/gerador.vimba|gerador"
   "$PASTA/quadros.vimba|quadros demais"
   "$PASTA/fluxo.vimba|cortada"

@@ -108,6 +108,7 @@ TEST(Textos, MesmasConversoesEmCadaIdioma) {
         {vimba::TX_FIM_ASSISTE_DIFERE, "u d d d d"},
         {vimba::TX_TITULO_ASSISTE_RAPIDO, "d"}, {vimba::TX_TABELA_DIARIA, "s"},
         {vimba::TX_TABELAS_DANIFICADAS, "s s s"}, {vimba::TX_TITULO_DIARIA, "s"},
+        {vimba::TX_CONFERE_DIARIA, "s"},
     };
     for (int t = 0; t < vimba::NUM_TEXTOS; t++) {
         for (int i = 0; i < vimba::NUM_IDIOMAS; i++) {
