@@ -13,8 +13,8 @@
       de_novo: 'Jogar de novo',
       teclas: '[\u2190][\u2191][\u2192][\u2193] ou [W][A][S][D] guiar \u00b7 [P] pausa \u00b7 [M] som \u00b7 ' +
         '[Esc] (segurar) sair \u00b7 controle: direcional guia, A pausa, Back sai \u00b7 ' +
-        'ao fim: seu nome na tabela, compartilhar a partida, ver a do recorde ([V] acelera)',
-      toque: 'deslize para guiar \u00b7 toque para pausar \u00b7 ao fim: seu nome na tabela, compartilhar a partida, ver a do recorde',
+        'ao fim: compartilhar a partida, ver a do recorde ([V] acelera)',
+      toque: 'deslize para guiar \u00b7 toque para pausar \u00b7 ao fim: compartilhar a partida, ver a do recorde',
       sair: 'Terminar',
       tela_cheia: 'Tela cheia',
       som: 'Som',
@@ -71,8 +71,8 @@
       de_novo: 'Play again',
       teclas: '[\u2190][\u2191][\u2192][\u2193] or [W][A][S][D] steer \u00b7 [P] pause \u00b7 [M] sound \u00b7 ' +
         '[Esc] (hold) quit \u00b7 gamepad: D-pad steers, A pauses, Back quits \u00b7 ' +
-        'at the end: your name in the table, share the run, watch the record\'s run ([V] speeds it up)',
-      toque: 'swipe to steer \u00b7 tap to pause \u00b7 at the end: your name in the table, share the run, watch the record\'s run',
+        'at the end: share the run, watch the record\'s run ([V] speeds it up)',
+      toque: 'swipe to steer \u00b7 tap to pause \u00b7 at the end: share the run, watch the record\'s run',
       sair: 'Quit',
       tela_cheia: 'Full screen',
       som: 'Sound',
