@@ -35,7 +35,7 @@ cmp -s "$PASTA/vimba.hi" "$PASTA/esperado" || falha "first run's record file: $(
   falha "record file mode $(stat -c %a "$PASTA/vimba.hi")"
 # (The run's replay is kept beside the record: ultima.vimba, and recorde.vimba for a new record.)
 sobras=$(cd "$PASTA" && ls -A | grep -v -x -e vimba.hi -e vimba.dat -e bin -e casa -e mensagem.txt \
-  -e saida.txt -e erros.txt -e cores.png -e esperado -e ultima.vimba -e recorde.vimba)
+  -e saida.txt -e erros.txt -e cores.png -e esperado -e ultima.vimba -e recorde.vimba -e vimba.tab)
 [ -z "$sobras" ] || falha "left in the folder: $sobras"
 [ ! -s "$PASTA/saida.txt" ] || falha "the game printed: $(cat "$PASTA/saida.txt")"
 rm -rf "$PASTA"

@@ -89,7 +89,7 @@ recorde=$(cat "$PESSOAL/vimba.hi" 2>/dev/null)
 [ -L "$PESSOAL/vimba.dat" ] && [ "$(readlink "$PESSOAL/vimba.dat")" = "$DADOS" ] ||
   falha "vimba.dat in the player's folder: $(ls -l "$PESSOAL/vimba.dat" 2>&1)"
 # The record, the data file's link and the run's replays (the last run, and the record's run).
-[ "$(cd "$PESSOAL" && ls -A | tr '\n' ' ')" = "recorde.vimba ultima.vimba vimba.dat vimba.hi " ] ||
+[ "$(cd "$PESSOAL" && ls -A | tr '\n' ' ')" = "recorde.vimba ultima.vimba vimba.dat vimba.hi vimba.tab " ] ||
   falha "player's folder holds: $(ls -A "$PESSOAL")"
 [ ! -e "$PASTA/vimba.hi" ] || falha "the record was written in the folder the launcher was started from"
 echo "record $recorde in $PESSOAL/vimba.hi"

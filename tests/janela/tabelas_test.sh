@@ -1,0 +1,84 @@
+# The tables after a run, in the real window: a first run enters the (empty) table, the window
+# asks for a name, a typed one is kept in vimba.tab, the table screen shows the run and Enter
+# plays its replay in the viewer; a second run's prompt comes pre-filled with that name and Esc
+# keeps it; --tabelas prints both runs under it.
+source "$(dirname "$0")/e2e.sh"
+
+# Waits up to 20 s for a window of the game titled as the regex says; its id in $JANELA.
+espera_janela() {
+  local prazo=$((SECONDS + 20))
+  JANELA=""
+  while [ "$SECONDS" -lt "$prazo" ]; do
+    JANELA=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$JANELA" ] && return 0
+    kill -0 "$JOGO_PID" 2>/dev/null || falha "the game ended while waiting for a window titled $1"
+    sleep 0.1
+  done
+  falha "no window titled $1 within 20 s"
+}
+
+# Waits up to 20 s for vimba.tab to hold a line matching the regex.
+espera_linha() {
+  local prazo=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$prazo" ]; do
+    grep -q -P "$1" "$PASTA/vimba.tab" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  falha "vimba.tab has no line matching $1: $(cut -c1-120 "$PASTA/vimba.tab" 2>/dev/null)"
+}
+
+# A short run ended by Esc held until the message box has been answered; then the prompt's window.
+partida_ate_o_nome() {
+  e2e_inicia
+  xdotool keydown Escape
+  local prazo=$((SECONDS + 20))
+  until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
+  xdotool keyup Escape
+  [ -s "$PASTA/mensagem.txt" ] || falha "no end message within 20 s"
+  # The window comes back for the name.
+  espera_janela '^Space Vimba$'
+  xdotool mousemove 320 240 >/dev/null 2>&1
+}
+
+e2e_prepara
+unset VIMBA_SEM_TELA_TABELAS
+
+# 1. The first run: a name typed (an accented letter too) replaces the pre-filled default.
+partida_ate_o_nome
+espera_linha '^partida\t.*\tJogador\t'   # entered at once, under the default, before any answer
+sleep 0.5
+xdotool type --delay 60 'Zé Lima'
+xdotool key Return
+espera_linha '^nome\tZé Lima$'
+espera_linha '^partida\t[0-9TZ:-]+\tlivre\t-\t[0-9]+\t[0-9]+\t[0-9]+\tZé Lima\tU1ZJTUJBUho'
+# The table screen: Enter watches the marked run, the viewer's title shows; Esc gives the table back.
+sleep 0.5
+xdotool key Return
+espera_janela '^Space Vimba - replay'
+sleep 0.3
+xdotool key Escape
+espera_janela '^Space Vimba$'
+sleep 0.5
+xdotool key Escape
+e2e_espera_fim 20
+[ "$STATUS" = 0 ] || falha "the first game ended with status $STATUS"
+echo "first run: entered as 'Zé Lima', watched from the table screen"
+
+# 2. The second run: the prompt comes pre-filled with the last name; Esc keeps it.
+rm -f "$PASTA/mensagem.txt"
+partida_ate_o_nome
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+xdotool key Escape
+e2e_espera_fim 20
+[ "$STATUS" = 0 ] || falha "the second game ended with status $STATUS"
+n=$(grep -c -P '^partida\t.*\tZé Lima\t' "$PASTA/vimba.tab")
+[ "$n" = 2 ] || falha "vimba.tab holds $n runs under 'Zé Lima': $(cut -c1-100 "$PASTA/vimba.tab")"
+
+# 3. --tabelas prints both runs in the all-time table, for scripts.
+(cd "$PASTA" && "$VIMBA_BIN" --tabelas) >"$PASTA/tabelas.txt" 2>"$PASTA/erros.txt" || falha "--tabelas failed"
+[ "$(grep -c -P '^[12]\tZé Lima\t[0-9]+\t[0-9]+\t00:0[0-9]\t' "$PASTA/tabelas.txt")" = 2 ] ||
+  falha "--tabelas printed: $(cat "$PASTA/tabelas.txt")"
+head -n 1 "$PASTA/tabelas.txt" | grep -qx 'Melhores de todos os tempos' || falha "--tabelas' title: $(head -n 1 "$PASTA/tabelas.txt")"
+echo "second run: Esc kept the pre-filled name; --tabelas lists both"
