@@ -312,9 +312,16 @@ void Conferentes::laco(int i) {
     }
 }
 
-// A worker started in an empty place.
+// A worker started in an empty place, or in the place of one that died while it waited.
 void Conferentes::repoe(Vaga &v) {
     std::string erro;
+    if (v.pid > 0 && waitpid(v.pid, nullptr, WNOHANG) == v.pid) {
+        close(v.escreve);
+        close(v.le);
+        v = Vaga{};
+        std::lock_guard<std::mutex> g(m_);
+        vivos_--;
+    }
     if (v.pid > 0 || !abre(v, erro)) return;
     std::lock_guard<std::mutex> g(m_);
     vivos_++;

@@ -49,6 +49,7 @@ constexpr char USO[] =
     "  --conferentes N      check processes (default: the cores this process may use)\n"
     "  --fila N             runs waiting for a check at most (default 256)\n"
     "  --tempo-conferencia MS  the longest one check may take (default 20000)\n"
+    "  --prazo-envio MS     the longest a run's body may take to arrive (default 10000)\n"
     "  --esconde ID         moderator: hide the run ID from every table, then end\n"
     "  --recentes N         moderator: list the N newest runs (hidden ones marked), then end\n"
     "  --help               this text\n";
@@ -147,6 +148,7 @@ int main(int argc, char **argv) {
         else if (a == "--conferentes" && inteiro(v, 1, 256, n)) conferentes = n;
         else if (a == "--fila" && inteiro(v, 1, 100000, n)) fila = n;
         else if (a == "--tempo-conferencia" && inteiro(v, 1, 3600000, n)) tempo = n;
+        else if (a == "--prazo-envio" && inteiro(v, 1, 600000, n)) config.prazo_corpo = std::chrono::milliseconds(n);
         else if (a == "--esconde" && inteiro(v, 1, LONG_MAX, n)) esconder = n;
         else if (a == "--recentes" && inteiro(v, 1, 10000, n)) recentes = n;
         else return uso_errado("bad option or value: " + vimba::escapa(a) + " " + vimba::escapa(v));

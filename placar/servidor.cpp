@@ -107,6 +107,7 @@ constexpr int N_PADRAO = 10;             // entries of a table unless ?n= says
 constexpr int N_MAXIMO = 100;            // most entries a table read returns
 constexpr int VIZINHOS = 2;              // neighbours shown above and below a run
 constexpr int64_t FOLGA_INICIO = 300;    // a header's start up to this far ahead of our clock is believed, s
+constexpr size_t CABECALHOS_MAXIMO = 100;  // header fields of a request
 constexpr char TIPO_REPLAY[] = "application/x-space-vimba-replay";
 
 void responde(httplib::Response &res, int status, const Json &j) {
@@ -322,6 +323,12 @@ void Servidor::prepara(httplib::Server &srv) {
     srv.set_keep_alive_timeout(2);
     srv.set_keep_alive_max_count(20);
 
+    // Requests with more headers than any browser sends are refused before any work.
+    srv.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+        if (req.headers.size() <= CABECALHOS_MAXIMO) return httplib::Server::HandlerResponse::Unhandled;
+        erro(res, 431, "too many header fields");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     srv.Post("/v1/runs", [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &ler) {
         envia(req, res, ler);
     });

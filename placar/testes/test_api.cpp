@@ -57,7 +57,7 @@ protected:
     }
     void inicia(apoio::Servidor &s, std::vector<std::string> mais = {}) {
         mais.insert(mais.end(), opcoes_banco.begin(), opcoes_banco.end());
-        apoio::inicia(s, mais, env_banco);
+        ASSERT_NO_FATAL_FAILURE(apoio::inicia(s, mais, env_banco));
     }
     int moderador(std::vector<std::string> args, std::string &saida) {
         std::string cmd;
@@ -82,7 +82,7 @@ httplib::Result envia(httplib::Client &c, const std::string &bytes, const std::s
 // The cases run in order on one server: the later ones see the runs the earlier ones stored.
 TEST_P(Api, Casos) {
     apoio::Servidor s;
-    inicia(s, {"--origem", "https://vimba.example"});
+    ASSERT_NO_FATAL_FAILURE(inicia(s, {"--origem", "https://vimba.example"}));
     httplib::Client c = s.cliente();
     const auto d = douradas();
     std::map<std::string, int64_t> ids;
@@ -205,7 +205,7 @@ TEST_P(Api, Casos) {
 // days' tables, one of three days ago too late.
 TEST_P(Api, AdulteradasEDiarias) {
     apoio::Servidor s;
-    inicia(s, {"--conferentes", "1"});
+    ASSERT_NO_FATAL_FAILURE(inicia(s, {"--conferentes", "1"}));
     httplib::Client c = s.cliente();
     const Dourada tres = douradas()[0];
     const uint8_t *b = reinterpret_cast<const uint8_t *>(tres.bytes.data());
@@ -301,7 +301,7 @@ TEST_P(Api, AdulteradasEDiarias) {
 // the seconds to wait.
 TEST_P(Api, LimitePorEndereco) {
     apoio::Servidor s;
-    inicia(s, {"--limite", "3"});
+    ASSERT_NO_FATAL_FAILURE(inicia(s, {"--limite", "3"}));
     httplib::Client c = s.cliente();
     const auto d = douradas();
     for (int i = 0; i < 3; i++) EXPECT_EQ(envia(c, d[static_cast<size_t>(i)].bytes, "Lia")->status, 201);
@@ -318,7 +318,7 @@ TEST_P(Api, LimitePorEndereco) {
 // move up; the newest listed with the hidden one marked.
 TEST_P(Api, Moderacao) {
     apoio::Servidor s;
-    inicia(s);
+    ASSERT_NO_FATAL_FAILURE(inicia(s));
     httplib::Client c = s.cliente();
     const auto d = douradas();
     std::vector<int64_t> ids;
