@@ -3,8 +3,8 @@
 // name typed (a pasted one with characters a name may not hold cleaned as it comes) is stored in
 // vimba.tab and shown as text in the daily table, the entry marked. After a reload the start
 // screen shows the tables, Play first and largest and no other control where a click in the
-// middle lands, and an entry's watch control plays its replay (a Linux golden run, to the end its
-// check reports). A damaged vimba.tab is kept aside, never lost, and Esc at the name keeps the
+// middle lands, Tab moves between the controls, and an entry's watch control taken with Enter
+// plays its replay (a Linux golden run, to the end its check reports). A damaged vimba.tab is kept aside, never lost, and Esc at the name keeps the
 // pre-filled one.
 'use strict';
 const fs = require('fs');
@@ -155,9 +155,14 @@ a.teste(async () => {
   });
   if (!arranjo.primeiro || !arranjo.maior || arranjo.meio || arranjo.controles < 6) a.falha(`the start screen's controls: ${JSON.stringify(arranjo)}`);
 
-  // 3. The golden run's watch control plays it, to the end its check reports.
+  // 3. From the keyboard: Tab moves between the controls without starting a run, and Enter on
+  // the golden run's watch control plays it, to the end its check reports.
+  await a.toque(pagina, 'Tab');
+  const foco = await pagina.evaluate(() => [document.body.dataset.estado, document.activeElement && document.activeElement.tagName]);
+  if (foco[0] !== 'inicio' || foco[1] !== 'BUTTON') a.falha(`Tab on the start screen: state ${foco[0]}, focus on ${foco[1]}`);
   const indice = inicio.tabelas.geral.linhas.findIndex((l) => l.celulas[1] === 'Linux');
-  await pagina.click(`#tabelas-inicio table[data-tabela="geral"] tbody tr:nth-child(${indice + 1}) button`);
+  await pagina.$eval(`#tabelas-inicio table[data-tabela="geral"] tbody tr:nth-child(${indice + 1}) button`, (b) => b.focus());
+  await a.toque(pagina, 'Enter');
   await a.espera_estado(pagina, 'jogando', 30);
   await a.segura(pagina, 'v', 150);
   await a.espera(100);
