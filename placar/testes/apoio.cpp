@@ -170,6 +170,28 @@ void pg(const char *acao) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
+Banco sqlite(const std::string &pasta) { return {{"--banco", pasta + "/placar.db"}, {}}; }
+
+Banco postgresql() {
+    const std::string c = banco_pg_novo();
+    if (c.empty()) return {};
+    return {{"--banco", "postgresql"}, {"VIMBA_PLACAR_BANCO=" + c}};
+}
+
+int moderador(const Banco &b, const std::vector<std::string> &args, std::string &saida) {
+    std::string cmd = "env";
+    for (auto &e : b.env) cmd += " '" + e + "'";
+    cmd += " '" + ambiente("VIMBA_PLACAR_BIN") + "'";
+    for (auto &o : b.opcoes) cmd += " '" + o + "'";
+    for (auto &a : args) cmd += " " + a;
+    std::FILE *f = popen(cmd.c_str(), "r");
+    char t[4096];
+    size_t n;
+    saida.clear();
+    while ((n = std::fread(t, 1, sizeof t, f)) > 0) saida.append(t, n);
+    return pclose(f);
+}
+
 nlohmann::json json(const httplib::Result &r) {
     if (!r) return nullptr;
     return nlohmann::json::parse(r->body, nullptr, false);

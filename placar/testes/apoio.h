@@ -42,6 +42,15 @@ void pg(const char *acao);               // pg.sh desce | sobe on the cluster
 
 nlohmann::json json(const httplib::Result &r);
 
+struct Banco {                           // the storage a test's servers share: its options and env
+    std::vector<std::string> opcoes, env;
+};
+Banco sqlite(const std::string &pasta);  // a new SQLite file in pasta
+Banco postgresql();                      // a new database in the cluster; opcoes empty without one
+
+// The server's moderator commands on that storage (--esconde, --recentes); its exit status.
+int moderador(const Banco &b, const std::vector<std::string> &args, std::string &saida);
+
 }  // namespace apoio
 
 #endif

@@ -60,17 +60,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(apoio::inicia(s, mais, env_banco));
     }
     int moderador(std::vector<std::string> args, std::string &saida) {
-        std::string cmd;
-        for (auto &e : env_banco) cmd += "'" + e + "' ";
-        cmd += "'" + apoio::ambiente("VIMBA_PLACAR_BIN") + "'";
-        for (auto &o : opcoes_banco) cmd += " '" + o + "'";
-        for (auto &a : args) cmd += " " + a;
-        std::FILE *f = popen(("env " + cmd).c_str(), "r");
-        char b[4096];
-        size_t n;
-        saida.clear();
-        while ((n = std::fread(b, 1, sizeof b, f)) > 0) saida.append(b, n);
-        return pclose(f);
+        return apoio::moderador({opcoes_banco, env_banco}, args, saida);
     }
 };
 
