@@ -36,6 +36,7 @@ static int roda(int argc, char *argv[]) {
     const int status = vimba::le_opcoes(argc, argv);
     if (status != vimba::JOGAR) return status;
     if (vimba::pede_tabelas) return vimba::imprime_tabelas(stdout);
+    if (vimba::arquivo_envia != nullptr) return vimba::envia_reproducao(vimba::arquivo_envia);
     if (vimba::arquivo_confere != nullptr) return vimba::confere_reproducao(vimba::arquivo_confere);
     if (vimba::arquivo_assiste != nullptr) return vimba::assiste_reproducao(vimba::arquivo_assiste);
     vimba::inicializa_allegro();

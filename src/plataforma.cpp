@@ -242,6 +242,7 @@ void inicializa_allegro() {
     play_midi(static_cast<MIDI *>(arquivo[MUSICA].dat), -1);
     install_int(tempo_jogo, 1000);
     install_int(milesimos_passados, 1);
+    inicia_placar();
     const char *imagens = std::getenv(VARIAVEL_IMAGENS);
     if (imagens != nullptr && imagens[0] != '\0') rastro_imagens = std::fopen(imagens, "w");
 }
@@ -274,6 +275,8 @@ void finaliza() {
     }
     mostra_tabelas_fim();
     allegro_exit();
+    espera_pedidos();
+    termina_placar();
 }
 
 // Scatters the white stars of both layers, from the generator the new game split off for them,

@@ -25,6 +25,7 @@ int zoom_pedido = 0;
 const char *arquivo_confere = nullptr;
 const char *arquivo_assiste = nullptr;
 bool pede_tabelas = false;
+const char *arquivo_envia = nullptr;
 static unsigned teclas_tela = 0;  // zoom and full-screen keys held at the last look, a bit each
 static bool cheia_pedida = false;  // X11: the window the library maps next asks for full screen
 
@@ -34,6 +35,8 @@ static const char CHAVE_ZOOM[] = "zoom";
 static const char CHAVE_CHEIA[] = "tela_cheia";
 static const char SECAO_SOM[] = "som";
 static const char CHAVE_MUDO[] = "mudo";
+static const char SECAO_PLACAR[] = "placar";   // the online table: its address
+static const char CHAVE_ENDERECO[] = "endereco";
 static const char TITULO_JANELA[] = "Space Vimba";
 
 #if defined(ALLEGRO_WEB)
@@ -71,6 +74,7 @@ struct OpcaoArquivo {
 static const OpcaoArquivo OPCOES_ARQUIVO[] = {
     {"--confere", &arquivo_confere, TX_CONFERE_SEM_ARQUIVO},
     {"--assiste", &arquivo_assiste, TX_ASSISTE_SEM_ARQUIVO},
+    {"--envia", &arquivo_envia, TX_ENVIA_SEM_ARQUIVO},
 };
 
 // Reads "--zoom N" (or "--zoom=N") into zoom_pedido, "--confere FILE" into arquivo_confere and
@@ -206,6 +210,20 @@ bool le_mudo() {
     const int m = get_config_int(SECAO_SOM, CHAVE_MUDO, 0);
     pop_config_state();
     return m == 1;
+}
+
+// The online table's address as vimba.cfg's section [placar] writes it (endereco = ...); empty
+// when the file is missing or damaged or holds none. Checked by the client (placar.cpp).
+std::string le_endereco_placar() {
+    static char texto[TAMANHO_AJUSTES + 1];
+    const int n = le_texto_ajustes(texto);
+    if (n < 0) return "";
+    push_config_state();
+    set_config_data(texto, n);
+    const char *e = get_config_string(SECAO_PLACAR, CHAVE_ENDERECO, "");
+    std::string r = e != nullptr ? e : "";
+    pop_config_state();
+    return r;
 }
 
 // Writes zoom, full screen and the mute to vimba.cfg through the library; a damaged file is removed first

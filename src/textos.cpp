@@ -53,11 +53,14 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"nao foi possivel abrir a janela de 640 x 480 em 256 cores",
      "could not open the 640 x 480 window in 256 colours"},
     // TX_USO, TX_OPCAO_DESCONHECIDA, TX_ZOOM_INVALIDO: the command line.
-    {"uso: vimba [--zoom N] [--diaria] [[--assiste] ARQUIVO] | --confere ARQUIVO | --tabelas\n"
+    {"uso: vimba [--zoom N] [--diaria] [[--assiste] ARQUIVO] | --confere ARQUIVO | --tabelas |\n"
+     "       --envia ARQUIVO\n"
      "  --zoom N            janela N vezes maior nesta partida (N de 1 a 4)\n"
      "  --diaria            a partida diaria: a mesma arena, comida e portal para todos\n"
      "                      no dia (UTC); tem tabela propria\n"
      "  --tabelas           mostra as tabelas (de todos os tempos e a diaria de hoje)\n"
+     "  --envia ARQUIVO     envia uma partida guardada ao placar online de vimba.cfg\n"
+     "                      com o ultimo nome usado (se fora do alcance, ela espera)\n"
      "  --assiste ARQUIVO   mostra uma partida guardada (.vimba) na janela: P pausa,\n"
      "                      V acelera (2x, 4x) e volta, Esc para; nada e' gravado\n"
      "  --confere ARQUIVO   confere uma partida guardada (.vimba), sem janela: o que\n"
@@ -68,11 +71,14 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
      "        F11 ou Alt+Enter: tela cheia e de volta a janela;\n"
      "        setas ou W, A, S, D guiam; P pausa; M liga e desliga o som; Esc sai.\n"
      "        Controle: direcional e alavanca guiam, A ou Start pausa, Back segurado sai.\n",
-     "usage: vimba [--zoom N] [--diaria] [[--assiste] FILE] | --confere FILE | --tabelas\n"
+     "usage: vimba [--zoom N] [--diaria] [[--assiste] FILE] | --confere FILE | --tabelas |\n"
+     "       --envia FILE\n"
      "  --zoom N          a window N times larger for this run (N from 1 to 4)\n"
      "  --diaria          the daily run: the same arena, food and portal for everyone\n"
      "                    that day (UTC); it has a table of its own\n"
      "  --tabelas         prints the tables (all time, and today's daily run)\n"
+     "  --envia FILE      sends a kept run to the online table of vimba.cfg under\n"
+     "                    the last name used (out of reach, it waits)\n"
      "  --assiste FILE    shows a kept run (.vimba) in the window: P pauses,\n"
      "                    V speeds it up (2x, 4x) and back, Esc stops; nothing is written\n"
      "  --confere FILE    checks a kept run (.vimba) without a window: what it\n"
@@ -143,6 +149,29 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"Space Vimba - partida diaria %s", "Space Vimba - daily run %s"},
     // TX_CONFERE_DIARIA: --confere's line for a daily run.
     {"Partida diaria de %s (semente do dia)\n", "Daily run of %s (the day's seed)\n"},
+    // TX_ENVIA_SEM_ARQUIVO .. TX_ENVIA_SEM_PLACAR: --envia refused.
+    {"vimba: --envia precisa do nome de uma partida (.vimba)\n%s", "vimba: --envia needs a kept run's file (.vimba)\n%s"},
+    {"vimba: a partida \"%s\" nao pode ser lida\n", "vimba: the run \"%s\" cannot be read\n"},
+    {"vimba: nenhum placar online em vimba.cfg ([placar] endereco = https://...)\n",
+     "vimba: no online table in vimba.cfg ([placar] endereco = https://...)\n"},
+    // TX_ONLINE_ACEITA .. TX_ONLINE_FILA_CHEIA: what came of sending a run.
+    {"No placar online: posicao %d de todos os tempos", "On the online table: rank %d of all time"},
+    {"No placar online: posicao %d na diaria de %s", "On the online table: rank %d in the daily run of %s"},
+    {"O placar online recusou o nome", "The online table refused the name"},
+    {"O placar online recusou: partida grande demais", "The online table refused it: the run is too large"},
+    {"O placar online recusou: a partida nao confere com as regras", "The online table refused it: the run does not follow the rules"},
+    {"O placar online recusou a partida (HTTP %d)", "The online table refused the run (HTTP %d)"},
+    {"Placar online fora do alcance: %d partida(s) esperando para ir", "Online table out of reach: %d run(s) waiting to go"},
+    {"Placar online fora do alcance e fila cheia: a partida nao foi guardada",
+     "Online table out of reach and the queue full: the run was not kept"},
+    // TX_ONLINE_ENVIANDO .. TX_ONLINE_SUA: the table screen's online part.
+    {"Enviando ao placar online...", "Sending to the online table..."},
+    {"Lendo o placar online...", "Reading the online table..."},
+    {"Placar online fora do alcance", "Online table out of reach"},
+    {"E envia ao placar online   Tab: online/local", "E sends to the online table   Tab: online/local"},
+    {"Placar online: todos os tempos", "Online table: all time"},
+    {"Placar online: diaria de %s", "Online table: daily run of %s"},
+    {"Sua partida no placar online", "Your run on the online table"},
 };
 
 // The language a name such as "pt_BR.UTF-8", "en-GB" or "de" speaks: PORTUGUES or INGLES for "pt"

@@ -215,11 +215,13 @@ extern int zoom_pedido;                  // window zoom asked on the command lin
 extern const char *arquivo_confere;      // --confere FILE: the replay to check; null when none
 extern const char *arquivo_assiste;      // --assiste FILE: the replay to watch; null when none
 extern bool pede_tabelas;                // --tabelas: the tables printed, nothing played
+extern const char *arquivo_envia;        // --envia FILE: the replay to send; null when none
 
 int le_opcoes(int argc, char **argv);    // command line: JOGAR, or the status to end with (usage shown)
 void prepara_janela();                   // before the library starts: X11 class and full-screen hook
 void le_ajustes();                       // zoom and full screen from vimba.cfg; defaults if damaged
 bool le_mudo();                          // the mute kept in vimba.cfg; false if missing or damaged
+std::string le_endereco_placar();        // [placar] endereco in vimba.cfg as written; empty if none
 void grava_ajustes();                    // vimba.cfg rewritten with zoom, full screen and the mute
 int zoom_maximo();                       // largest window zoom the desktop has room for, 1..4
 bool abre_tela(int z, bool cheia);       // screen at zoom z or full screen; false when refused
@@ -275,6 +277,11 @@ enum Texto {                             // the rows of TEXTOS
     TX_PEDE_NOME, TX_AJUDA_NOME, TX_AJUDA_TABELAS, TX_COLUNAS_TABELA,  // the name's prompt, the table screen
     TX_TITULO_DIARIA,                    // the window's title in the daily run
     TX_CONFERE_DIARIA,                   // --confere: a daily run's day
+    TX_ENVIA_SEM_ARQUIVO, TX_ENVIA_INUTIL, TX_ENVIA_SEM_PLACAR,  // --envia: refused (stderr)
+    TX_ONLINE_ACEITA, TX_ONLINE_ACEITA_DIARIA, TX_ONLINE_RECUSA_NOME, TX_ONLINE_RECUSA_GRANDE,
+    TX_ONLINE_RECUSA_CONFERE, TX_ONLINE_RECUSA_OUTRA, TX_ONLINE_ESPERA, TX_ONLINE_FILA_CHEIA,  // a send's outcome
+    TX_ONLINE_ENVIANDO, TX_ONLINE_LENDO, TX_ONLINE_FORA, TX_ONLINE_AJUDA,  // the table screen's online part
+    TX_ONLINE_GERAL, TX_ONLINE_DIARIA, TX_ONLINE_SUA,
     NUM_TEXTOS
 };
 constexpr int NUM_PLACAR = 4;            // texts of the score line
@@ -469,9 +476,43 @@ void entra_nas_tabelas(const std::vector<uint8_t> &partida);  // live: the ended
                                          //   bytes) offered to the tables under the last name
 int imprime_tabelas(FILE *saida);        // --tabelas: both tables as text; exit status
 
+// ---- The online score table's client (placar.cpp; the page speaks to it itself) -------------
+
+struct EntradaOnline {                   // an entry of an online table, as the server gave it
+    int64_t id = 0;                      // the server's id of the run
+    std::string nome;                    // the name, checked as every name read (limpa_nome)
+    int tamanho = 0, comidas = 0, segundos = 0;
+    int posicao = 0;                     // its rank in its table
+    bool diaria = false;                 // in a day's table (dia), else the all-time one
+    std::string dia;                     // "YYYY-MM-DD" of a daily entry
+    int64_t inicio = 0;                  // when it was played, UTC seconds (0: unknown)
+};
+struct Envio {                           // what came of sending a run
+    enum { ACEITA, RECUSADA, ESPERA } resultado = ESPERA;  // taken; refused for good; to wait
+    int status = 0;                      // the HTTP status (0: no answer)
+    EntradaOnline entrada;               // ACEITA: the run's entry
+    std::string motivo;                  // RECUSADA: why, in the player's language
+    bool fila_cheia = false;             // ESPERA: the queue was full, the run not kept
+};
+
+std::string endereco_placar();           // the server's address from vimba.cfg; empty: none
+Envio envia_partida(const std::vector<uint8_t> &bytes, const std::string &nome);  // one send
+Envio envia_ou_guarda(const std::vector<uint8_t> &bytes, const std::string &nome);  // queued,
+                                         //   then the queue sent in order
+Envio esvazia_fila();                    // the waiting runs sent in order until one must wait
+int tamanho_fila();                      // runs waiting in fila/
+std::string descreve_envio(const Envio &r);  // what came of a send, in the player's language
+bool le_tabela_online(int32_t dia, std::vector<EntradaOnline> &v);  // all-time (dia < 0) or a day's
+bool le_vizinhos_online(int64_t id, std::vector<EntradaOnline> &v);  // a run with its neighbours
+bool le_replay_online(int64_t id, std::vector<uint8_t> &bytes);  // an online entry's replay
+void inicia_placar();                    // start-up: the queue left waiting sent, beside the game
+void termina_placar();                   // shutdown: that sending waited for (bounded)
+int envia_reproducao(const char *arquivo);  // --envia FILE: exit status
+
 // ---- After a run, in the window: the name and the tables (tela_tabelas.cpp) ------------------
 
 void mostra_tabelas_fim();               // the name asked, then the table screen (desktop)
+void espera_pedidos();                   // the table screen's online requests waited for (shutdown)
 
 // ---- The page around the game in the browser (pagina.cpp; nothing elsewhere) ---------------
 

@@ -6,7 +6,7 @@
 # apt-get; otherwise it prints the one command to run and fails.
 set -euo pipefail
 
-jogo=(g++ make cmake pkg-config liballegro4-dev zlib1g-dev freepats x11-utils)
+jogo=(g++ make cmake pkg-config liballegro4-dev zlib1g-dev freepats x11-utils libcurl4-openssl-dev nlohmann-json3-dev)
 testes=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick openbox libxtst-dev libxext-dev libx11-dev
         clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream icoutils
         shared-mime-info xdg-utils libglib2.0-bin libxml2-utils)

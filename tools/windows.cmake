@@ -15,7 +15,7 @@ add_library(PkgConfig::ALLEGRO INTERFACE IMPORTED)
 set_target_properties(PkgConfig::ALLEGRO PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${VIMBA_ALLEGRO_WINDOWS}/include"
   INTERFACE_COMPILE_DEFINITIONS ALLEGRO_STATICLINK
-  INTERFACE_LINK_LIBRARIES "${VIMBA_ALLEGRO_WINDOWS}/lib/liballeg.a;kernel32;user32;gdi32;comdlg32;ole32;dinput;ddraw;dxguid;winmm;dsound"
+  INTERFACE_LINK_LIBRARIES "${VIMBA_ALLEGRO_WINDOWS}/lib/liballeg.a;kernel32;user32;gdi32;comdlg32;ole32;dinput;ddraw;dxguid;winmm;dsound;winhttp"
   INTERFACE_LINK_OPTIONS "-static")
 
 # vimba.exe: a GUI program (no console) carrying the icon resource, stripped. Called by the

@@ -108,7 +108,10 @@ TEST(Textos, MesmasConversoesEmCadaIdioma) {
         {vimba::TX_FIM_ASSISTE_DIFERE, "u d d d d"},
         {vimba::TX_TITULO_ASSISTE_RAPIDO, "d"}, {vimba::TX_TABELA_DIARIA, "s"},
         {vimba::TX_TABELAS_DANIFICADAS, "s s s"}, {vimba::TX_TITULO_DIARIA, "s"},
-        {vimba::TX_CONFERE_DIARIA, "s"},
+        {vimba::TX_CONFERE_DIARIA, "s"},    {vimba::TX_ENVIA_SEM_ARQUIVO, "s"},
+        {vimba::TX_ENVIA_INUTIL, "s"},      {vimba::TX_ONLINE_ACEITA, "d"},
+        {vimba::TX_ONLINE_ACEITA_DIARIA, "d s"}, {vimba::TX_ONLINE_RECUSA_OUTRA, "d"},
+        {vimba::TX_ONLINE_ESPERA, "d"},     {vimba::TX_ONLINE_DIARIA, "s"},
     };
     for (int t = 0; t < vimba::NUM_TEXTOS; t++) {
         for (int i = 0; i < vimba::NUM_IDIOMAS; i++) {
