@@ -2,17 +2,20 @@
 // turning at random moments, kept as replay files. The score server's tests and bench send them.
 //
 //   vimba-placar-jogador --dados FILE --saida DIR [--quantas N] [--segundos S] [--inicio T]
-//                        [--diaria] [--pausa QUADROS] [--primeira K]
+//                        [--diaria] [--pausa QUADROS] [--primeira K] [--mede]
 //
 // Writes DIR/partida-K.vimba for K from --primeira (0) on: N runs (1) of S seconds (180) at
 // 65 ms a frame, each begun at T - K (UTC seconds; default now, less an hour): free runs seeded by
 // that time, or with --diaria that day's daily run, told apart by the player's turns. --pausa
 // pauses the run at frame 6 and plays that many frames paused before it ends (a long run that
-// takes little to make). Prints the longest snake of each.
+// takes little to make). Prints the longest snake of each; with --mede, then checks each once in
+// this process as a worker does and prints the median milliseconds of one check.
 #include "vimba.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -37,6 +40,45 @@ uint64_t passo_acaso(uint64_t &x) {      // the player's own generator (SplitMix
     return z ^ (z >> 31);
 }
 
+// Where the stand-in player steers: toward the nearest food item, along the axis it is farther
+// on, never straight back; -1 when it has nothing to aim at (the snake in the portal).
+int rumo() {
+    const vimba::segmento *cabeca = vimba::inicio;
+    if (cabeca == nullptr || cabeca->x >= vimba::MARCA_FORA) return -1;
+    int melhor = -1;
+    long distancia = 0;
+    for (int i = 0; i < vimba::NUM_COMIDAS; i++) {
+        const auto &c = vimba::comida[i];
+        if (c.x >= vimba::ESTACIONADA) continue;
+        const long d = std::labs(c.x - cabeca->x) + std::labs(c.y - cabeca->y);
+        if (melhor < 0 || d < distancia) {
+            melhor = i;
+            distancia = d;
+        }
+    }
+    if (melhor < 0) return -1;
+    const int dx = vimba::comida[melhor].x - cabeca->x, dy = vimba::comida[melhor].y - cabeca->y;
+    const int horizontal = dx > 0 ? vimba::DIREITA : vimba::ESQUERDA, vertical = dy > 0 ? vimba::BAIXO : vimba::CIMA;
+    const auto contrario = [](int a, int b) { return (a ^ 1) == b; };  // left/right, up/down
+    // A step is a segment's width; a move is safe when it is not straight back and no node of
+    // the body (but the tail, which moves on) lies where the head would go: a bite is the head
+    // on a node's very place.
+    const int passo = vimba::imagem(vimba::BMP_SEGMENTO)->w;
+    const auto livre = [&](int d) {
+        if (contrario(d, vimba::direcao_anterior)) return false;
+        const int x = cabeca->x + (d == vimba::DIREITA ? passo : d == vimba::ESQUERDA ? -passo : 0);
+        const int y = cabeca->y + (d == vimba::BAIXO ? passo : d == vimba::CIMA ? -passo : 0);
+        for (const vimba::segmento *s = cabeca->proximo; s != nullptr && s->proximo != nullptr; s = s->proximo)
+            if (s->x == x && s->y == y) return false;
+        return true;
+    };
+    const int primeiro = std::abs(dx) >= std::abs(dy) ? horizontal : vertical;
+    const int segundo_rumo = primeiro == horizontal ? vertical : horizontal;
+    for (int d : {primeiro, segundo_rumo, vimba::direcao, segundo_rumo ^ 1, primeiro ^ 1})
+        if (livre(d)) return d;
+    return vimba::direcao;
+}
+
 // One run played and kept; false when it could not be written.
 bool joga(const std::string &saida, int k, int64_t inicio, bool diaria, int segundos, long pausa, uint64_t dados) {
     static const int SETAS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
@@ -58,9 +100,13 @@ bool joga(const std::string &saida, int k, int64_t inicio, bool diaria, int segu
     double tique = 0;
     bool segue = true;
     for (long q = 1; segue && q <= quadros + 1; q++) {
-        if (pausa == 0 && q == proxima) {
-            teclas.push_back(SETAS[passo_acaso(acaso) % 4] << 8);
-            proxima = q + 4 + static_cast<long>(passo_acaso(acaso) % 30);
+        // Mostly after the food, now and then a turn at random (each run its own).
+        if (pausa == 0 && q >= proxima) {
+            const int d = passo_acaso(acaso) % 400 == 0 ? static_cast<int>(passo_acaso(acaso) % 4) : rumo();
+            if (d >= 0 && d != vimba::direcao) {
+                teclas.push_back(SETAS[d] << 8);
+                proxima = q + 2;
+            }
         }
         if ((tique += 0.065) >= 1) {
             tique -= 1;
@@ -78,7 +124,7 @@ bool joga(const std::string &saida, int k, int64_t inicio, bool diaria, int segu
     vimba::gravada.digesto_final = vimba::digesto_estado();
     const std::vector<uint8_t> b = vimba::escreve_partida(vimba::gravada);
     vimba::gravada = vimba::Partida{};
-    std::printf("%d %d\n", k, vimba::tamanho_execucao);
+    std::printf("%d %d %d %d %d %d\n", k, vimba::tamanho_execucao, vimba::alcance.muro, vimba::alcance.mordidas, vimba::alcance.comidas, vimba::alcance.portais);
     vimba::solta_vimba();
     char nome[64];
     std::snprintf(nome, sizeof nome, "/partida-%d.vimba", k);
@@ -94,12 +140,12 @@ int main(int argc, char **argv) {
     std::string dados = vimba::NOME_DADOS, saida;
     long quantas = 1, segundos = 180, pausa = 0, primeira = 0;
     int64_t inicio = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() - 3600;
-    bool diaria = false;
+    bool diaria = false, mede = false;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const char *v = i + 1 < argc ? argv[i + 1] : "";
-        if (a == "--diaria") {
-            diaria = true;
+        if (a == "--diaria" || a == "--mede") {
+            (a == "--diaria" ? diaria : mede) = true;
             continue;
         }
         i++;
@@ -112,7 +158,7 @@ int main(int argc, char **argv) {
         else if (a == "--inicio") inicio = std::atoll(v);
         else {
             std::fprintf(stderr, "usage: vimba-placar-jogador --dados FILE --saida DIR [--quantas N] [--segundos S] "
-                                 "[--inicio T] [--diaria] [--pausa QUADROS] [--primeira K]\n");
+                                 "[--inicio T] [--diaria] [--pausa QUADROS] [--primeira K] [--mede]\n");
             return 2;
         }
     }
@@ -131,6 +177,24 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "vimba-placar-jogador: cannot write into %s\n", saida.c_str());
             return 1;
         }
+    if (mede) {
+        std::vector<double> ms;
+        for (long k = primeira; k < primeira + quantas; k++) {
+            std::vector<uint8_t> b;
+            char nome[64];
+            std::snprintf(nome, sizeof nome, "/partida-%ld.vimba", k);
+            if (!vimba::le_arquivo((saida + nome).c_str(), b)) return 1;
+            const auto t0 = std::chrono::steady_clock::now();
+            const vimba::Conferencia r = vimba::confere_partida(b.data(), b.size(), digesto);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (r.veredito != vimba::Veredito::IGUAL) {
+                std::fprintf(stderr, "vimba-placar-jogador: run %ld does not check\n", k);
+                return 1;
+            }
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("conferencia_ms %.4f\n", ms[ms.size() / 2]);
+    }
     return 0;
 }
 END_OF_MAIN()

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <sched.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +114,12 @@ std::string entrada_moderador(const Registro &r) {
                   r.oculta ? "\t(hidden)" : "");
     return b;
 }
+
+// The library listens with a backlog of five: under many clients connecting at once the kernel
+// drops their first SYNs and each waits a second to try again. Its socket is reachable here.
+struct ServidorHttp : httplib::Server {
+    void fila_de_conexoes(int n) { ::listen(svr_sock_, n); }
+};
 
 httplib::Server *servidor_http = nullptr;
 
@@ -238,13 +245,14 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "vimba-placar: %s\n", e.what());
         return 1;
     }
-    httplib::Server srv;
+    ServidorHttp srv;
     servidor->prepara(srv);
     const int p = porta == 0 ? srv.bind_to_any_port(endereco) : (srv.bind_to_port(endereco, static_cast<int>(porta)) ? static_cast<int>(porta) : -1);
     if (p <= 0) {
         std::fprintf(stderr, "vimba-placar: cannot listen on %s port %ld\n", endereco.c_str(), porta);
         return 1;
     }
+    srv.fila_de_conexoes(1024);
     servidor_http = &srv;
     std::thread sinais([&fim] {
         int s = 0;

@@ -11,8 +11,11 @@ bin=/usr/lib/postgresql/15/bin
 como() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
+# VIMBA_PLACAR_PG_CPU: the cores the cluster may use (the load bench holds it to the server's).
 liga() {
-  como "$bin/pg_ctl" -D "$1/dados" -w -t 60 -l "$1/pg.log" \
+  local cpu=()
+  [ -n "${VIMBA_PLACAR_PG_CPU:-}" ] && cpu=(taskset -c "$VIMBA_PLACAR_PG_CPU")
+  como "${cpu[@]}" "$bin/pg_ctl" -D "$1/dados" -w -t 60 -l "$1/pg.log" \
     -o "-k $1 -p $2 -c listen_addresses= -c fsync=on -c max_connections=200" start >/dev/null
 }
 case "$acao" in
