@@ -88,6 +88,7 @@ static std::string pede_nome(const std::string &pre) {
     } religa;
     clear_keybuf();
     pad_confirmou();
+    set_window_title(texto(TX_TITULO_NOME));  // once the keys are looked at (the tests wait for it)
     for (;;) {
         if (sair.load(std::memory_order_relaxed) != 0 || fim_pelo_sistema()) return pre;
         atualiza_controles(milesimos.load(std::memory_order_relaxed));
@@ -187,7 +188,7 @@ static void assiste_bytes(const std::vector<uint8_t> &bytes) {
     if (!le_partida(bytes.data(), bytes.size(), p, erro, sizeof erro) || p.dados != digesto_arquivo(NOME_DADOS)) return;
     mostra_partida(p);
     clear_keybuf();
-    poe_titulo();
+    set_window_title(texto(TX_TITULO_TABELAS));
 }
 
 // The online part's state, filled by requests made beside the screen (a network that never
@@ -247,6 +248,7 @@ static void tela_tabelas(const std::vector<uint8_t> &nova, const std::string &no
     Tabelas t;
     carrega_tabelas(t);
     clear_keybuf();
+    set_window_title(texto(TX_TITULO_TABELAS));
     for (;;) {
         if (sair.load(std::memory_order_relaxed) != 0 || fim_pelo_sistema()) return;
         // What the screen shows: the local tables, or the online ones as last read.
@@ -362,7 +364,6 @@ void mostra_tabelas_fim() {
     if (sem != nullptr && std::strcmp(sem, "1") == 0) return;
     if (!abre_tela(zoom, tela_cheia) && !abre_tela(1, false)) return;
     set_palette(static_cast<RGB *>(arquivo[PALETA].dat));
-    poe_titulo();
     const std::vector<uint8_t> nova = partida_entrada;
     const std::string nome = pede_nome(nome_jogador);
     if (nome != nome_jogador) {

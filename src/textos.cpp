@@ -172,6 +172,9 @@ const char *const TEXTOS[NUM_TEXTOS][NUM_IDIOMAS] = {
     {"Placar online: todos os tempos", "Online table: all time"},
     {"Placar online: diaria de %s", "Online table: daily run of %s"},
     {"Sua partida no placar online", "Your run on the online table"},
+    // TX_TITULO_NOME, TX_TITULO_TABELAS: the window's title after a run.
+    {"Space Vimba - seu nome", "Space Vimba - your name"},
+    {"Space Vimba - tabelas", "Space Vimba - tables"},
 };
 
 // The language a name such as "pt_BR.UTF-8", "en-GB" or "de" speaks: PORTUGUES or INGLES for "pt"

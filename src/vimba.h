@@ -282,6 +282,7 @@ enum Texto {                             // the rows of TEXTOS
     TX_ONLINE_RECUSA_CONFERE, TX_ONLINE_RECUSA_OUTRA, TX_ONLINE_ESPERA, TX_ONLINE_FILA_CHEIA,  // a send's outcome
     TX_ONLINE_ENVIANDO, TX_ONLINE_LENDO, TX_ONLINE_FORA, TX_ONLINE_AJUDA,  // the table screen's online part
     TX_ONLINE_GERAL, TX_ONLINE_DIARIA, TX_ONLINE_SUA,
+    TX_TITULO_NOME, TX_TITULO_TABELAS,   // the window's title at the name's prompt, the table screen
     NUM_TEXTOS
 };
 constexpr int NUM_PLACAR = 4;            // texts of the score line

@@ -35,8 +35,8 @@ partida_ate_o_nome() {
   until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
   xdotool keyup Escape
   [ -s "$PASTA/mensagem.txt" ] || falha "no end message within 20 s"
-  # The window comes back for the name.
-  espera_janela '^Space Vimba$'
+  # The window comes back for the name, titled so once the prompt looks at the keys.
+  espera_janela '^Space Vimba - seu nome$'
   xdotool mousemove 320 240 >/dev/null 2>&1
 }
 
@@ -46,19 +46,16 @@ unset VIMBA_SEM_TELA_TABELAS
 # 1. The first run: a name typed (an accented letter too) replaces the pre-filled default.
 partida_ate_o_nome
 espera_linha '^partida\t.*\tJogador\t'   # entered at once, under the default, before any answer
-sleep 0.5
 xdotool type --delay 60 'Zé Lima'
 xdotool key Return
 espera_linha '^nome\tZé Lima$'
 espera_linha '^partida\t[0-9TZ:-]+\tlivre\t-\t[0-9]+\t[0-9]+\t[0-9]+\tZé Lima\tU1ZJTUJBUho'
 # The table screen: Enter watches the marked run, the viewer's title shows; Esc gives the table back.
-sleep 0.5
+espera_janela '^Space Vimba - tabelas$'
 xdotool key Return
 espera_janela '^Space Vimba - replay'
-sleep 0.3
-xdotool key Escape
-espera_janela '^Space Vimba$'
-sleep 0.5
+e2e_segura Escape 300   # the viewer looks at Esc held, once a frame
+espera_janela '^Space Vimba - tabelas$'
 xdotool key Escape
 e2e_espera_fim 20
 [ "$STATUS" = 0 ] || falha "the first game ended with status $STATUS"
@@ -67,9 +64,8 @@ echo "first run: entered as 'Zé Lima', watched from the table screen"
 # 2. The second run: the prompt comes pre-filled with the last name; Esc keeps it.
 rm -f "$PASTA/mensagem.txt"
 partida_ate_o_nome
-sleep 0.5
 xdotool key Escape
-sleep 0.5
+espera_janela '^Space Vimba - tabelas$'
 xdotool key Escape
 e2e_espera_fim 20
 [ "$STATUS" = 0 ] || falha "the second game ended with status $STATUS"

@@ -36,11 +36,16 @@ wine_caixa_mensagem
 xdotool keyup Escape
 wine_fecha_caixa
 grep -q -P '^partida\t.*\tJogador\t' "$JOGO/vimba.tab" || falha "the run did not enter vimba.tab under the default name"
-# The window comes back for the name.
-espera_jogo "$CAIXA"
+# The window comes back for the name, titled so once the prompt looks at the keys.
+for i in $(seq 1 300); do
+  JANELA=$(xdotool search --onlyvisible --name '^Space Vimba - (seu nome|your name)$' 2>/dev/null | head -n 1)
+  [ -n "$JANELA" ] && break
+  kill -0 "$WINE_PID" 2>/dev/null || falha "the game ended before asking for a name"
+  sleep 0.1
+done
+[ -n "$JANELA" ] || falha "no name prompt within 30 s"
 xdotool mousemove --window "$JANELA" 320 240 >/dev/null 2>&1
 xdotool windowfocus --sync "$JANELA" >/dev/null 2>&1
-sleep 0.5
 xdotool type --delay 60 'Lia 2'
 xdotool key Return
 for i in $(seq 1 200); do
@@ -48,7 +53,10 @@ for i in $(seq 1 200); do
   sleep 0.1
 done
 grep -q -P '^partida\t.*\tLia 2\tU1ZJTUJBUho' "$JOGO/vimba.tab" || falha "vimba.tab: $(cut -c1-100 "$JOGO/vimba.tab")"
-sleep 0.5
+for i in $(seq 1 300); do
+  xdotool search --onlyvisible --name '^Space Vimba - (tabelas|tables)$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
 xdotool key Escape
 wine_espera 60
 [ "$STATUS" = 0 ] || falha "the game ended with status $STATUS"
