@@ -67,6 +67,8 @@ int trabalhador(int argc, char **argv) {
     setrlimit(RLIMIT_CORE, &sem_core);
     const rlimit memoria{1ul << 30, 1ul << 30};
     setrlimit(RLIMIT_AS, &memoria);
+    // Checks take what CPU the answers and table reads leave: a read waits for no check.
+    setpriority(PRIO_PROCESS, 0, 10);
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
         std::fprintf(stderr, "vimba-placar: worker: the game library did not start\n");
         return 3;

@@ -49,6 +49,7 @@ constexpr char USO[] =
     "  --pagina DIR         also serve this folder at / (the web page)\n"
     "  --conferentes N      check processes (default: the cores this process may use)\n"
     "  --fila N             runs waiting for a check at most (default 256)\n"
+    "  --linhas N           HTTP threads (default 256)\n"
     "  --tempo-conferencia MS  the longest one check may take (default 20000)\n"
     "  --prazo-envio MS     the longest a run's body may take to arrive (default 10000)\n"
     "  --esconde ID         moderator: hide the run ID from every table, then end\n"
@@ -154,6 +155,7 @@ int main(int argc, char **argv) {
         else if (a == "--pagina") config.pagina = v;
         else if (a == "--conferentes" && inteiro(v, 1, 256, n)) conferentes = n;
         else if (a == "--fila" && inteiro(v, 1, 100000, n)) fila = n;
+        else if (a == "--linhas" && inteiro(v, 4, 4096, n)) config.linhas = static_cast<int>(n);
         else if (a == "--tempo-conferencia" && inteiro(v, 1, 3600000, n)) tempo = n;
         else if (a == "--prazo-envio" && inteiro(v, 1, 600000, n)) config.prazo_corpo = std::chrono::milliseconds(n);
         else if (a == "--esconde" && inteiro(v, 1, LONG_MAX, n)) esconder = n;

@@ -193,7 +193,7 @@ std::string Servidor::julga(const Laudo &l, int64_t recebida, uint32_t &quadro) 
 
 Servidor::Servidor(Config config, Banco &banco, Conferentes &conferentes)
     : config_(std::move(config)), banco_(banco), conferentes_(conferentes), limitador_(config_.limite), escritor_(banco),
-      segredo_(config_.chave.empty() ? banco.segredo() : config_.chave) {}
+      vez_envios_(2), segredo_(config_.chave.empty() ? banco.segredo() : config_.chave) {}
 
 Servidor::~Servidor() = default;
 
@@ -212,15 +212,30 @@ void Servidor::envia(const httplib::Request &req, httplib::Response &res, const 
     }
     const std::string nome = req.get_param_value("name");
     // The body, bounded in size and in time (a sender too slow is cut off).
+    // All bodies held at once are bounded too, whatever the number of threads.
     std::string corpo;
-    bool grande = false, lento = false;
+    bool grande = false, lento = false, cheio = false;
     const auto prazo = std::chrono::steady_clock::now() + config_.prazo_corpo;
+    struct Conta {
+        std::atomic<size_t> &total;
+        size_t n = 0;
+        ~Conta() { total -= n; }
+    } conta{em_leitura_};
     const bool lido = ler([&](const char *d, size_t n) {
         if (corpo.size() + n > TAMANHO_MAXIMO_PARTIDA) return !(grande = true);
         if (std::chrono::steady_clock::now() > prazo) return !(lento = true);
+        if ((em_leitura_ += n) > config_.bytes_em_leitura) {
+            em_leitura_ -= n;
+            return !(cheio = true);
+        }
+        conta.n += n;
         corpo.append(d, n);
         return true;
     });
+    if (cheio) {
+        res.set_header("Retry-After", "1");
+        return erro(res, 503, "too many runs arriving at once");
+    }
     if (grande || res.status == 413) {
         erro(res, 413, "the body is larger than the largest replay");
         return;
@@ -229,9 +244,17 @@ void Servidor::envia(const httplib::Request &req, httplib::Response &res, const 
         erro(res, 408, "the body did not arrive in time");
         return;
     }
+    // A sending's work here is short, but hundreds at once would leave a table read waiting for
+    // the processor behind them all: two at a time in their database steps, the rest asleep.
+    struct NaVez {
+        Vez &v;
+        explicit NaVez(Vez &x) : v(x) { v.entra(); }
+        ~NaVez() { v.sai(); }
+    };
     NovaPartida p;
     p.digesto = sha256_hex(corpo);
     try {
+        NaVez vez(vez_envios_);
         if (auto r = banco_.por_digesto(p.digesto)) {
             if (r->oculta) return erro(res, 410, "this run was removed by a moderator");
             return responde(res, 200, entrada(*r, banco_.posicao(*r)));
@@ -268,6 +291,7 @@ void Servidor::envia(const httplib::Request &req, httplib::Response &res, const 
     p.bytes = std::move(corpo);
     try {
         escritor_.grava(p);
+        NaVez vez(vez_envios_);
         responde(res, p.nova ? 201 : 200, entrada(p.gravado, banco_.posicao(p.gravado)));
     } catch (const ErroBanco &e) {
         std::fprintf(stderr, "vimba-placar: %s\n", e.what());
@@ -389,7 +413,12 @@ void Servidor::prepara(httplib::Server &srv) {
         if (res.status == 404) return erro(res, 404, "not found");
         erro(res, res.status, "bad request");
     });
-    if (!config_.pagina.empty()) srv.set_mount_point("/", config_.pagina);
+    if (!config_.pagina.empty()) {
+        srv.set_mount_point("/", config_.pagina);
+        srv.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+        srv.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+        srv.set_file_extension_and_mimetype_mapping("vimba", TIPO_REPLAY);
+    }
 }
 
 }  // namespace vimba::placar

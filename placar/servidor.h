@@ -4,6 +4,7 @@
 
 #include "placar.h"
 
+#include <atomic>
 #include <unordered_map>
 
 namespace httplib {
@@ -22,7 +23,9 @@ struct Config {
     std::string proxy;                   // the proxy whose X-Forwarded-For is believed
     std::string pagina;                  // a folder served at / (the web page), or none
     std::string chave;                   // the address hash's key; empty: the database's own
-    int linhas = 64;                     // HTTP threads
+    int linhas = 256;                    // HTTP threads: more than the clients expected at once, so a
+                                         //   table read never queues behind sendings
+    size_t bytes_em_leitura = 256u << 20;  // bodies held at once, bytes (past it: 503)
     std::chrono::milliseconds prazo_corpo{10000};  // the longest a body may take to arrive
 };
 
@@ -35,6 +38,28 @@ private:
     int por_minuto_;
     std::mutex m_;
     std::unordered_map<std::string, std::pair<int64_t, int>> janelas_;  // start, count
+};
+
+class Vez {                             // at most n threads at once inside (a counting semaphore)
+public:
+    explicit Vez(int n) : livres_(n) {}
+    void entra() {
+        std::unique_lock<std::mutex> g(m_);
+        cv_.wait(g, [this] { return livres_ > 0; });
+        livres_--;
+    }
+    void sai() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            livres_++;
+        }
+        cv_.notify_one();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int livres_;
 };
 
 class Escritor {                         // checked runs stored in batches, one transaction each
@@ -76,6 +101,8 @@ private:
     Conferentes &conferentes_;
     Limitador limitador_;
     Escritor escritor_;
+    Vez vez_envios_;                     // sendings in their database steps at once
+    std::atomic<size_t> em_leitura_{0};  // bytes of bodies held now
     std::string segredo_;
 };
 

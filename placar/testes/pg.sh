@@ -37,7 +37,7 @@ case "$acao" in
       para)
         pid=$(head -n 1 "$pasta/dados/postmaster.pid" 2>/dev/null || true)
         if [ -n "$pid" ]; then
-          kill -INT "$pid" 2>/dev/null || true  # fast shutdown: sessions ended at once
+          kill -QUIT "$pid" 2>/dev/null || true  # immediate shutdown: the cluster is thrown away
           for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
           kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
         fi
