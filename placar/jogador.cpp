@@ -2,14 +2,16 @@
 // turning at random moments, kept as replay files. The score server's tests and bench send them.
 //
 //   vimba-placar-jogador --dados FILE --saida DIR [--quantas N] [--segundos S] [--inicio T]
-//                        [--diaria] [--pausa QUADROS] [--primeira K] [--mede]
+//                        [--diaria] [--pausa QUADROS] [--primeira K] [--mede] [--copias FILE]
 //
 // Writes DIR/partida-K.vimba for K from --primeira (0) on: N runs (1) of S seconds (180) at
 // 65 ms a frame, each begun at T - K (UTC seconds; default now, less an hour): free runs seeded by
 // that time, or with --diaria that day's daily run, told apart by the player's turns. --pausa
 // pauses the run at frame 6 and plays that many frames paused before it ends (a long run that
 // takes little to make). Prints the longest snake of each; with --mede, then checks each once in
-// this process as a worker does and prints the median milliseconds of one check.
+// this process as a worker does and prints the median milliseconds of one check. --copias FILE
+// writes N copies of a kept free run instead, told apart by their start time (T - K), which the
+// rules never read: a person's run, as many times as a bench needs.
 #include "vimba.h"
 
 #include <algorithm>
@@ -137,7 +139,7 @@ bool joga(const std::string &saida, int k, int64_t inicio, bool diaria, int segu
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string dados = vimba::NOME_DADOS, saida;
+    std::string dados = vimba::NOME_DADOS, saida, copias;
     long quantas = 1, segundos = 180, pausa = 0, primeira = 0;
     int64_t inicio = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() - 3600;
     bool diaria = false, mede = false;
@@ -155,6 +157,7 @@ int main(int argc, char **argv) {
         else if (a == "--segundos") segundos = std::atol(v);
         else if (a == "--pausa") pausa = std::atol(v);
         else if (a == "--primeira") primeira = std::atol(v);
+        else if (a == "--copias") copias = v;
         else if (a == "--inicio") inicio = std::atoll(v);
         else {
             std::fprintf(stderr, "usage: vimba-placar-jogador --dados FILE --saida DIR [--quantas N] [--segundos S] "
@@ -172,7 +175,24 @@ int main(int argc, char **argv) {
         return 3;
     }
     const uint64_t digesto = vimba::digesto_arquivo(dados.c_str());
-    for (long k = primeira; k < primeira + quantas; k++)
+    if (!copias.empty()) {
+        std::vector<uint8_t> b;
+        vimba::Partida p;
+        char motivo[256];
+        if (!vimba::le_arquivo(copias.c_str(), b) || !vimba::le_partida(b.data(), b.size(), p, motivo, sizeof motivo)) {
+            std::fprintf(stderr, "vimba-placar-jogador: %s is not a kept run\n", copias.c_str());
+            return 1;
+        }
+        for (long k = primeira; k < primeira + quantas; k++) {
+            p.inicio = inicio - k;
+            const std::vector<uint8_t> c = vimba::escreve_partida(p);
+            char nome[64];
+            std::snprintf(nome, sizeof nome, "/partida-%ld.vimba", k);
+            std::FILE *f = std::fopen((saida + nome).c_str(), "wb");
+            if (f == nullptr || std::fwrite(c.data(), 1, c.size(), f) != c.size() || std::fclose(f) != 0) return 1;
+        }
+    }
+    for (long k = primeira; copias.empty() && k < primeira + quantas; k++)
         if (!joga(saida, static_cast<int>(k), inicio - k, diaria, static_cast<int>(segundos), pausa, digesto)) {
             std::fprintf(stderr, "vimba-placar-jogador: cannot write into %s\n", saida.c_str());
             return 1;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The score server's load figures: N distinct runs of a few minutes (the bench player's, through
-# the headless rules) sent by C clients at once to a server held to one core while the senders
-# have the other (taskset), on SQLite and on PostgreSQL (a cluster of the bench's own, on the
-# server's core). Prints, for each: runs accepted a second against the bound one core's checks
-# set (1000 / one check's milliseconds, measured on these runs in one process), the table read's
-# 99th percentile while the sending runs, and the server's memory (with its workers) at the
-# start, the largest and the end. Loopback only, bounded by the runs' count and a deadline.
+# The score server's load figures: N distinct runs sent by C clients at once to a server held to
+# one core while the senders have the other (taskset), on SQLite and on PostgreSQL (a cluster of
+# the bench's own, on the server's core). Two series: runs of a few minutes made by the bench
+# player through the headless rules, and copies of a person's three-minute run (the golden
+# tres.vimba, told apart by their start time), whose checks cost what a person's do. Prints, for
+# each: runs accepted a second against the bound one core's checks set (1000 / one check's
+# milliseconds, measured on those runs in one process), the table read's median and 99th
+# percentile while the sending runs, and the server's memory (with its workers) at the start,
+# the largest and the end. Loopback only, bounded by the runs' count and a deadline.
 #   placar/bench/carga.sh            the long form: 5,000 runs of 3 minutes, 200 clients
 #   VIMBA_BENCH_CURTO=1 ...          the short form run by ./check: 300 runs of a minute, 50 clients
 # Needs the build (VIMBA_BUILD, default build/) with vimba-placar, its bench player and placar-carga.
@@ -31,11 +33,10 @@ trap limpa EXIT
 [ "$(id -u)" -eq 0 ] && chmod 755 "$pasta"
 
 dados=$raiz/data/vimba.dat
-mkdir -p "$pasta/runs"
-ms=$("$construcao/placar/vimba-placar-jogador" --dados "$dados" --saida "$pasta/runs" --quantas "$n" --segundos "$segundos" --mede |
-     sed -n 's/^conferencia_ms //p')
-limite=$(awk -v ms="$ms" 'BEGIN { printf "%.0f", 1000 / ms }')
-echo "runs: $n of $segundos s; one check $ms ms in one process: one core's bound $limite a second"
+if [ -x /usr/lib/postgresql/15/bin/initdb ]; then
+  VIMBA_PLACAR_PG_CPU=0 bash "$raiz/placar/testes/pg.sh" inicia "$estado"
+  read -r pg_pasta pg_porta < "$estado"
+fi
 
 # Starts the server on core 0 with the given options, its address in $porta and its id in $servidor.
 inicia() {
@@ -67,11 +68,33 @@ mede() {
       $0, taxa, taxa / limite, limite, p99 }'
 }
 
-mede sqlite --banco "$pasta/placar.db"
-if [ -x /usr/lib/postgresql/15/bin/initdb ]; then
-  VIMBA_PLACAR_PG_CPU=0 bash "$raiz/placar/testes/pg.sh" inicia "$estado"
-  read -r pg_pasta pg_porta < "$estado"
-  VIMBA_PLACAR_BANCO="host=$pg_pasta port=$pg_porta user=postgres dbname=postgres" mede postgresql --banco postgresql
-else
-  echo "postgresql: skipped (no postgresql-15)"
-fi
+# A series: its runs made, one check of them timed in one process, then sent on each engine (a
+# fresh database each time).
+serie() {
+  local nome=$1
+  shift
+  rm -rf "$pasta/runs"
+  mkdir -p "$pasta/runs"
+  ms=$("$construcao/placar/vimba-placar-jogador" --dados "$dados" --saida "$pasta/runs" --quantas "$n" --mede "$@" |
+       sed -n 's/^conferencia_ms //p')
+  limite=$(awk -v ms="$ms" 'BEGIN { printf "%.0f", 1000 / ms }')
+  echo "$nome: $n runs; one check $ms ms in one process: one core's bound $limite a second"
+  rm -f "$pasta"/placar.db*
+  mede "  sqlite" --banco "$pasta/placar.db"
+  if [ -f "$estado" ]; then
+    local base="vimba_carga_$RANDOM"
+    como_pg "$base"
+    VIMBA_PLACAR_BANCO="host=$pg_pasta port=$pg_porta user=postgres dbname=$base" mede "  postgresql" --banco postgresql
+  else
+    echo "  postgresql: skipped (no postgresql-15)"
+  fi
+}
+
+# A new database in the bench's cluster.
+como_pg() {
+  local psql=(/usr/lib/postgresql/15/bin/psql -q -h "$pg_pasta" -p "$pg_porta" -U postgres -d postgres -c "CREATE DATABASE $1")
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "${psql[@]}"; else "${psql[@]}"; fi
+}
+
+serie "the bench player's runs of $segundos s" --segundos "$segundos"
+serie "a person's run (the golden three-minute run, copies told apart by their start)" --copias "$raiz/tests/replays/tres.vimba"
