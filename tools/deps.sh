@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs: `deps.sh play` for building and playing,
 # `deps.sh windows` for the Windows build (tools/windows.sh), `deps.sh web` for the browser build
-# (tools/web.sh), `deps.sh placar` for the score server (./placar), `deps.sh check` for the tests
+# (tools/web.sh), `deps.sh placar` for the score server (./serve), `deps.sh check` for the tests
 # and the Windows and web builds. As root it runs
 # apt-get; otherwise it prints the one command to run and fails.
 set -euo pipefail
