@@ -61,6 +61,9 @@ a.teste(async () => {
   }));
   if (!/Toque em Jogar/.test(palavras.inicio) || /tecle/.test(palavras.inicio)) a.falha(`start screen: ${JSON.stringify(palavras.inicio)}`);
   if (!/deslize/.test(palavras.barra) || /Esc/.test(palavras.barra)) a.falha(`help line: ${JSON.stringify(palavras.barra)}`);
+  // The help line clear of the screen's edges.
+  const linha = await pagina.$eval('#barra .toque', (e) => { const r = e.getBoundingClientRect(); return [r.left, window.innerWidth - r.right]; });
+  if (Math.min(...linha) < 8) a.falha(`the help line runs to the screen's edge: ${linha[0]} px left, ${linha[1]} px right`);
 
   // The canvas inside the window, 4:3, and as large as the window allows (one side nearly full).
   const cabe = async (nome, v) => {

@@ -243,8 +243,10 @@
   });
   nomeOk.addEventListener('click', function () { confirma(campoNome.value); });
 
-  // A run begins: nothing of the last one's question stays.
+  // A run begins: a name typed and not yet confirmed is kept (the player went on without Enter),
+  // and nothing of the question stays.
   function limpa() {
+    if (pedido) confirma(campoNome.value);
     pedido = null;
     pedeNome.hidden = true;
   }
