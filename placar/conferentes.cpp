@@ -26,6 +26,7 @@ namespace vimba::placar {
 namespace {
 
 constexpr char PRONTO = 'P';
+constexpr char FALHOU[] = "the check failed";  // the worker died during it
 
 bool le_tudo(int fd, void *p, size_t n) {
     auto *b = static_cast<char *>(p);
@@ -258,7 +259,7 @@ Resultado Conferentes::confere(Vaga &v, const std::string &corpo) {
     const auto fim = std::chrono::steady_clock::now() + limite_;
     const uint32_t n = static_cast<uint32_t>(corpo.size());
     if (!escreve_tudo(v.escreve, &n, sizeof n) || !escreve_tudo(v.escreve, corpo.data(), n)) {
-        r.falha = "the check failed";
+        r.falha = FALHOU;
         return r;
     }
     auto *b = reinterpret_cast<char *>(&r.laudo);
@@ -275,7 +276,7 @@ Resultado Conferentes::confere(Vaga &v, const std::string &corpo) {
         const ssize_t q = k > 0 ? read(v.le, b + lidos, sizeof r.laudo - lidos) : -1;
         if (q < 0 && errno == EINTR) continue;
         if (q <= 0) {
-            r.falha = "the check failed";
+            r.falha = FALHOU;
             return r;
         }
         lidos += static_cast<size_t>(q);
@@ -296,18 +297,26 @@ void Conferentes::laco(int i) {
             fila_.pop_front();
             fila_bytes_ -= t->corpo.size();
         }
-        repoe(v);
+        // A worker that died between two runs is only seen when the next is sent: a run whose
+        // worker died under it gets one more try on a new worker, and is refused if that one
+        // dies too (a file that kills its check kills every check of it).
         Resultado r;
-        if (v.pid <= 0) {
-            r.falha = "no worker could start";
-        } else {
+        for (int tentativa = 0; tentativa < 2; tentativa++) {
+            repoe(v);
+            if (v.pid <= 0) {
+                r = Resultado{};
+                r.falha = "no worker could start";
+                break;
+            }
             r = confere(v, t->corpo);
-            if (!r.feito) {
-                // Dead, or still running a hostile file: either way a new one takes its place.
-                fecha(v, true);
+            if (r.feito) break;
+            // Dead, or still running a hostile file: either way a new one takes its place.
+            fecha(v, true);
+            {
                 std::lock_guard<std::mutex> g(m_);
                 vivos_--;
             }
+            if (r.falha != FALHOU) break;
         }
         t->promessa.set_value(r);
         repoe(v);

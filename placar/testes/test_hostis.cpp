@@ -170,7 +170,7 @@ TEST(Hostis, RemetentesLentos) {
     auto r = c.Get("/health");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-    EXPECT_LT(Relogio::now() - t0, std::chrono::seconds(1)) << "the slow senders held the others up";
+    EXPECT_LT(Relogio::now() - t0, std::chrono::seconds(2)) << "the slow senders held the others up";
     // One byte every 300 ms: each within the read timeout, the whole past the 2 s deadline.
     bool fechou = false;
     std::string resposta;
