@@ -106,14 +106,15 @@ async function abre(navegador, url, devagar) {
   if (devagar) await lento(pagina);
   await pagina.evaluateOnNewDocument(observa);
   await pagina.goto(url, { waitUntil: 'domcontentloaded' });
-  // The start screen takes a tap once the page's script has run, before the document is parsed
+  // The start screen's Play takes a tap once the page's script has run, before the document is parsed
   // to its end: the tap goes at once, its place and the page's state read in one plain
   // evaluation. (Puppeteer's polling waits put their own scripts into the page, which the slowed
   // CPU ran inside the time measured, half a second and more.)
   const r = await pagina.evaluate(() => {
-    const e = document.getElementById('inicio');
+    const e = document.getElementById('jogar');
     const b = e.getBoundingClientRect();
-    return document.body.dataset.estado === 'inicio' && !e.hidden && b.width > 0 ? [b.x + b.width / 2, b.y + b.height / 2] : null;
+    return document.body.dataset.estado === 'inicio' && !document.getElementById('inicio').hidden && b.width > 0
+      ? [b.x + b.width / 2, b.y + b.height / 2] : null;
   });
   if (!r) a.falha('the start screen was not up when the page was parsed');
   await pagina.touchscreen.tap(r[0], r[1]);
