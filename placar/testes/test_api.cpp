@@ -304,6 +304,29 @@ TEST_P(Api, LimitePorEndereco) {
     EXPECT_EQ(c.Get("/v1/tables/all-time")->status, 200);  // reading is not limited
 }
 
+// The address a run counts against: a trusted proxy's X-Forwarded-For (its last address), and
+// the peer's own when the proxy is not trusted, whatever the header says.
+TEST_P(Api, EnderecoDoProxy) {
+    const auto d = douradas();
+    const auto envia_de = [&](httplib::Client &c, size_t i, const std::string &encaminhado) {
+        return c.Post("/v1/runs?name=Px", {{"X-Forwarded-For", encaminhado}}, d[i].bytes, "application/octet-stream")->status;
+    };
+    {
+        apoio::Servidor s;
+        ASSERT_NO_FATAL_FAILURE(inicia(s, {"--limite", "1", "--proxy", "127.0.0.1"}));
+        httplib::Client c = s.cliente();
+        EXPECT_EQ(envia_de(c, 0, "203.0.113.7"), 201);
+        EXPECT_EQ(envia_de(c, 1, "198.51.100.1, 203.0.113.8"), 201);  // the proxy's own entry is the last
+        EXPECT_EQ(envia_de(c, 2, "203.0.113.8, 203.0.113.7"), 429);
+    }
+    SetUp();  // a new database for the server that trusts no proxy
+    apoio::Servidor s;
+    ASSERT_NO_FATAL_FAILURE(inicia(s, {"--limite", "1"}));
+    httplib::Client c = s.cliente();
+    EXPECT_EQ(envia_de(c, 0, "203.0.113.7"), 201);
+    EXPECT_EQ(envia_de(c, 1, "203.0.113.9"), 429);
+}
+
 // The moderator hides a run: gone from its table, its page and its replay, the runs below it
 // move up; the newest listed with the hidden one marked.
 TEST_P(Api, Moderacao) {
