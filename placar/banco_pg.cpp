@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <map>
 
 namespace vimba::placar {
 
@@ -56,11 +57,21 @@ struct Parametros {
     }
 };
 
+// A connection and the statements prepared on it (planned once, not at every use); a reset
+// connection has none.
+struct ConexaoPg {
+    PGconn *c = nullptr;
+    std::map<const char *, std::string> preparadas;
+};
+
 class BancoPg : public Banco {
 public:
     explicit BancoPg(std::string conexao) : conexao_(std::move(conexao)) {}
     ~BancoPg() override {
-        for (PGconn *c : livres_) PQfinish(c);
+        for (ConexaoPg *c : livres_) {
+            PQfinish(c->c);
+            delete c;
+        }
     }
 
     void migra() {
@@ -181,13 +192,21 @@ private:
     // A connection taken from the pool for one use, given back at the end (unless it broke).
     struct Uso {
         BancoPg &b;
+        ConexaoPg *x;
         PGconn *c;
-        explicit Uso(BancoPg &banco) : b(banco), c(banco.pega()) {}
-        ~Uso() { b.devolve(c); }
+        explicit Uso(BancoPg &banco) : b(banco), x(banco.pega()), c(x->c) {}
+        ~Uso() { b.devolve(x); }
         PGresult *consulta(const char *texto, Parametros p, int formato = 0) {
             p.fecha();
-            PGresult *r = PQexecParams(c, texto, static_cast<int>(p.valores.size()), nullptr, p.valores.data(), p.tamanhos.data(),
-                                       p.formatos.data(), formato);
+            auto nome = x->preparadas.find(texto);
+            if (nome == x->preparadas.end()) {
+                const std::string n = "q" + std::to_string(x->preparadas.size());
+                Resposta r(PQprepare(c, n.c_str(), texto, static_cast<int>(p.valores.size()), nullptr));
+                if (PQresultStatus(r.r) != PGRES_COMMAND_OK) throw ErroBanco(std::string("postgresql: ") + PQresultErrorMessage(r.r));
+                nome = x->preparadas.emplace(texto, n).first;
+            }
+            PGresult *r = PQexecPrepared(c, nome->second.c_str(), static_cast<int>(p.valores.size()), p.valores.data(),
+                                         p.tamanhos.data(), p.formatos.data(), formato);
             const auto s = PQresultStatus(r);
             if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
                 const std::string e = PQresultErrorMessage(r);
@@ -237,37 +256,39 @@ private:
         return v;
     }
 
-    PGconn *pega() {
-        PGconn *c = nullptr;
+    ConexaoPg *pega() {
+        ConexaoPg *x = nullptr;
         {
             std::unique_lock<std::mutex> g(m_);
             cv_.wait(g, [this] { return !livres_.empty() || abertas_ < CONEXOES; });
             if (!livres_.empty()) {
-                c = livres_.back();
+                x = livres_.back();
                 livres_.pop_back();
             } else {
                 abertas_++;
             }
         }
-        if (c == nullptr) {
-            c = PQconnectdb(conexao_.c_str());
-            PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);  // "already exists, skipping"
-        } else if (PQstatus(c) != CONNECTION_OK) {
-            PQreset(c);
+        if (x == nullptr) {
+            x = new ConexaoPg;
+            x->c = PQconnectdb(conexao_.c_str());
+            PQsetNoticeProcessor(x->c, [](void *, const char *) {}, nullptr);  // "already exists, skipping"
+        } else if (PQstatus(x->c) != CONNECTION_OK) {
+            PQreset(x->c);
+            x->preparadas.clear();
         }
-        if (PQstatus(c) != CONNECTION_OK) {
+        if (PQstatus(x->c) != CONNECTION_OK) {
             // The message is libpq's, which names no password.
-            std::string e = PQerrorMessage(c);
+            std::string e = PQerrorMessage(x->c);
             while (!e.empty() && e.back() == '\n') e.pop_back();
-            devolve(c);
+            devolve(x);
             throw ErroBanco("postgresql: " + e);
         }
-        return c;
+        return x;
     }
-    void devolve(PGconn *c) {
+    void devolve(ConexaoPg *x) {
         {
             std::lock_guard<std::mutex> g(m_);
-            livres_.push_back(c);
+            livres_.push_back(x);
         }
         cv_.notify_one();
     }
@@ -275,7 +296,7 @@ private:
     std::string conexao_;
     std::mutex m_;
     std::condition_variable cv_;
-    std::vector<PGconn *> livres_;
+    std::vector<ConexaoPg *> livres_;
     size_t abertas_ = 0;
 };
 

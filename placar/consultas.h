@@ -33,7 +33,13 @@ constexpr const char *REPLAY = "SELECT partida FROM partidas WHERE id = $1 AND o
 #define VIMBA_ACIMA                                                                               \
     " FROM partidas WHERE oculta = 0 AND tipo = $1 AND dia = $2 AND (tamanho > $3 OR"            \
     " (tamanho = $3 AND (recebida < $4 OR (recebida = $4 AND id < $5))))"
-constexpr const char *POSICAO = "SELECT COUNT(*)" VIMBA_ACIMA;
+// The runs above one, counted in three ranges of the index (longer; as long and received
+// earlier; both the same and a lower id): each range the index's own, so only the runs above
+// are visited, never the whole table.
+#define VIMBA_TABELA " FROM partidas WHERE oculta = 0 AND tipo = $1 AND dia = $2"
+constexpr const char *POSICAO = "SELECT (SELECT COUNT(*)" VIMBA_TABELA " AND tamanho > $3) + (SELECT COUNT(*)" VIMBA_TABELA
+                                " AND tamanho = $3 AND recebida < $4) + (SELECT COUNT(*)" VIMBA_TABELA
+                                " AND tamanho = $3 AND recebida = $4 AND id < $5)";
 constexpr const char *ACIMA = "SELECT " VIMBA_COLUNAS VIMBA_ACIMA " ORDER BY tamanho, recebida DESC, id DESC LIMIT $6";
 constexpr const char *ABAIXO =
     "SELECT " VIMBA_COLUNAS " FROM partidas WHERE oculta = 0 AND tipo = $1 AND dia = $2 AND (tamanho < $3 OR"
