@@ -27,6 +27,8 @@
 
 namespace vimba {
 
+#ifndef ALLEGRO_WEB
+
 constexpr char PASTA_FILA[] = "fila";          // runs waiting to be sent, beside the replays
 constexpr char SUFIXO_FILA[] = ".fila";        // a waiting run: its name, a line end, its replay
 constexpr int FILA_MAXIMA = 100;               // runs kept waiting at most
@@ -35,8 +37,6 @@ constexpr int PEDIDO_MS = 8000;                // a whole request, the replay's 
 constexpr size_t RESPOSTA_MAXIMA = TAMANHO_MAXIMO_PARTIDA + 65536;  // bytes of an answer read at most
 constexpr size_t ENDERECO_MAXIMO = 200;        // characters of the server's address
 constexpr int LINHAS_ONLINE = 10;              // entries of an online table read
-
-#ifndef ALLEGRO_WEB
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;

@@ -12,6 +12,8 @@
 
 namespace vimba {
 
+#ifndef ALLEGRO_WEB
+
 constexpr int COR_TITULO = 25;           // palette index of the titles (the record's colour)
 constexpr int COR_TEXTO = 45;            // of a table's lines (the points' colour)
 constexpr int COR_NOVA = 35;             // of the run just played (the length's colour)
@@ -296,7 +298,7 @@ static void tela_tabelas(const std::vector<uint8_t> &nova, const std::string &no
             if (codigo == KEY_UP || codigo == KEY_W) escolhida = std::max(0, escolhida - 1);
             if (codigo == KEY_DOWN || codigo == KEY_S) escolhida = std::min(total - 1, escolhida + 1);
             if (com_placar && codigo == KEY_E)
-                pede_ao_lado(texto(TX_ONLINE_ENVIANDO), [nova, nome, dia_online] {
+                pede_ao_lado(texto(TX_ONLINE_ENVIANDO), [nova, nome] {
                     const Envio r = envia_ou_guarda(nova, nome);
                     std::vector<EntradaOnline> sua;
                     if (r.resultado == Envio::ACEITA) le_vizinhos_online(r.entrada.id, sua);
@@ -358,7 +360,6 @@ static void tela_tabelas(const std::vector<uint8_t> &nova, const std::string &no
 // (kept in the file when it changed), then the table screen. Nothing when the system ended the
 // run (nobody to ask) or the window cannot be had. Called by shutdown, desktop only.
 void mostra_tabelas_fim() {
-#ifndef ALLEGRO_WEB
     if (modo != Modo::AO_VIVO || !entrou_tabela || fim_pelo_sistema() || sair.load(std::memory_order_relaxed) != 0) return;
     const char *sem = std::getenv(VARIAVEL_SEM_TELA);
     if (sem != nullptr && std::strcmp(sem, "1") == 0) return;
@@ -371,7 +372,6 @@ void mostra_tabelas_fim() {
         nome_jogador = nome;
     }
     tela_tabelas(nova, nome_jogador, gravada.tipo == PARTIDA_DIARIA ? gravada.dia : 0);
-#endif
 }
 
 // Waits for the table screen's requests still under way (each bounded by its timeouts); called
@@ -380,5 +380,12 @@ void espera_pedidos() {
     for (std::thread &p : pedidos) p.join();
     pedidos.clear();
 }
+
+#else  // the browser: the page asks for the name and shows the tables itself
+
+void mostra_tabelas_fim() {}
+void espera_pedidos() {}
+
+#endif
 
 }  // namespace vimba
