@@ -1,19 +1,21 @@
 // The page in the browser's language, in each engine: under an English and a Brazilian
 // Portuguese browser (and one that prefers German, then Portuguese) the page's lang attribute, its
-// texts and buttons' names, the sound button's words and its icon (an SVG of the page's own, not
-// an emoji), the manifest it links, and the game's own end message all speak the same language.
+// texts and buttons' names (the start screen's tables and daily control too, and the default
+// name a first run's question offers), the sound button's words and its icon (an SVG of the
+// page's own, not an emoji), the manifest it links, and the game's own end message all speak the
+// same language.
 'use strict';
 const a = require('./apoio');
 const motores = require('./motores');
 
 const ESPERADO = {
   en: {
-    lang: 'en', inicio: /Press a key or click Play/, barra: /steer · P pause · M sound · Esc \(hold\) quit/,
+    lang: 'en', inicio: /Press a key or click Play[\s\S]*Daily run[\s\S]*Top ten[\s\S]*No runs yet\./, nome: 'Player', barra: /steer · P pause · M sound · Esc \(hold\) quit/,
     sair: 'Quit', cheia: 'Full screen', tela: 'Space Vimba: the game', som: 'Sound on', manifesto: 'manifest-en.webmanifest',
     fim: /^You broke a new record !! {2}\n\n The maximum length is now {2}(\d+)\. {3}$/,
   },
   pt: {
-    lang: 'pt-BR', inicio: /Tecle ou clique em Jogar/, barra: /guiar · P pausa · M som · Esc \(segurar\) sair/,
+    lang: 'pt-BR', inicio: /Tecle ou clique em Jogar[\s\S]*Partida diária[\s\S]*Os dez melhores[\s\S]*Nenhuma partida ainda\./, nome: 'Jogador', barra: /guiar · P pausa · M som · Esc \(segurar\) sair/,
     sair: 'Terminar', cheia: 'Tela cheia', tela: 'Space Vimba: o jogo', som: 'Som ligado', manifesto: 'manifest.webmanifest',
     fim: /^Voce quebrou um novo recorde !! {2}\n\n O tamanho maximo agora e' {2}(\d+)\. {3}$/,
   },
@@ -29,6 +31,8 @@ a.teste(async () => {
     process.env.VIMBA_LINGUA = lingua;
     const { navegador } = await a.abre_navegador();
     const pagina = await a.nova_pagina(navegador, url);
+    // The start screen's tables, read from the storage as the page loads.
+    await pagina.waitForFunction(() => document.querySelector('#tabelas-inicio table'), { timeout: 30000, polling: 50 });
     const visto = await pagina.evaluate(() => ({
       linguas: (navigator.languages || [navigator.language]).join(','),
       lang: document.documentElement.lang,
@@ -74,6 +78,9 @@ a.teste(async () => {
     const mensagem = await pagina.$eval('#mensagem', (el) => el.textContent);
     if (!e.fim.test(mensagem)) a.falha(`${onde}: end message ${JSON.stringify(mensagem)}`);
     const deNovo = await pagina.$eval('#de-novo', (el) => el.textContent);
+    // A first run enters the table: its name asked, pre-filled with the default in the page's language.
+    const nome = await pagina.evaluate(() => [document.getElementById('pede-nome').hidden, document.getElementById('nome').value]);
+    if (nome[0] || nome[1] !== e.nome) a.falha(`${onde}: the name asked after a first run: ${JSON.stringify(nome)}`);
     console.log(`${onde}: sound button "${som.texto}" with ${som.icone}, ${manifesto.href}, ` +
       `end ${JSON.stringify(mensagem)}, "${deNovo}"`);
     await a.fecha_navegador(navegador);
