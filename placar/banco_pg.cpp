@@ -83,6 +83,11 @@ public:
             Resposta v(u.consulta(sql::LE_VERSAO, {}));
             const int versao = PQgetisnull(v.r, 0, 0) ? 0 : std::atoi(PQgetvalue(v.r, 0, 0));
             if (versao < sql::VERSAO_ESQUEMA) {
+                // A rank is a count along the index, which reads only the index where the table's
+                // pages are marked all-visible: vacuum after every thousand new runs, not a fifth of
+                // the table's size, so new runs are counted from the index alone soon.
+                u.executa("ALTER TABLE partidas SET (autovacuum_vacuum_insert_threshold = 1000,"
+                          " autovacuum_vacuum_insert_scale_factor = 0)");
                 Parametros p;
                 p << static_cast<int64_t>(sql::VERSAO_ESQUEMA);
                 Resposta x(u.consulta(sql::POE_VERSAO, p));
