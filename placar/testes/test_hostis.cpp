@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -229,6 +230,43 @@ TEST(Hostis, ConferenciaLongaETrabalhadorMorto) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 201) << r->body << " (worker " << trabalhador << ")\n" << apoio::le(s.log);
     saudavel(s, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The command line: the usage, bad values refused with status 2, a password in a database URI
+// refused without being repeated; the connection string taken from a file.
+TEST(Opcoes, LinhaDeComando) {
+    const std::string bin = apoio::ambiente("VIMBA_PLACAR_BIN");
+    const auto roda = [&](const std::string &args, std::string &saida) {
+        std::FILE *f = popen(("'" + bin + "' " + args + " 2>&1").c_str(), "r");
+        char b[4096];
+        size_t n;
+        saida.clear();
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0) saida.append(b, n);
+        const int st = pclose(f);
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    };
+    std::string saida;
+    EXPECT_EQ(roda("--help", saida), 0);
+    EXPECT_NE(saida.find("--banco"), std::string::npos);
+    for (const char *ruim : {"--porta 70000", "--limite -1", "--fila 0", "--desconhecida 1", "--porta"}) {
+        EXPECT_EQ(roda(ruim, saida), 2) << ruim;
+        EXPECT_NE(saida.find("usage:"), std::string::npos) << ruim;
+    }
+    for (const char *uri : {"postgresql://placar:segredo123@127.0.0.1/placar", "postgresql://127.0.0.1/placar?password=segredo123"}) {
+        EXPECT_EQ(roda(std::string("--banco '") + uri + "'", saida), 2) << uri;
+        EXPECT_EQ(saida.find("segredo123"), std::string::npos) << saida;
+    }
+    const apoio::Banco b = apoio::postgresql();
+    if (b.env.empty()) return;  // no cluster: the file form is left to the PostgreSQL run
+    const std::string arquivo = apoio::pasta_nova() + "/banco";
+    apoio::escreve(arquivo, b.env[0].substr(b.env[0].find('=') + 1) + "\n");
+    std::string cmd = "env -u VIMBA_PLACAR_BANCO VIMBA_PLACAR_BANCO_ARQUIVO='" + arquivo + "' '" + bin + "' --banco postgresql --recentes 1";
+    std::FILE *f = popen(cmd.c_str(), "r");
+    EXPECT_EQ(pclose(f), 0);
 }
 
 }  // namespace
