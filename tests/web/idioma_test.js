@@ -32,7 +32,7 @@ a.teste(async () => {
     const { navegador } = await a.abre_navegador();
     const pagina = await a.nova_pagina(navegador, url);
     // The start screen's tables, read from the storage as the page loads.
-    await pagina.waitForFunction(() => document.querySelector('#tabelas-inicio table'), { timeout: 30000, polling: 50 });
+    await pagina.waitForFunction(() => !!document.querySelector('#tabelas-inicio table'), { timeout: 30000, polling: 50 });
     const visto = await pagina.evaluate(() => ({
       linguas: (navigator.languages || [navigator.language]).join(','),
       lang: document.documentElement.lang,
