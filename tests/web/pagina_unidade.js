@@ -1,6 +1,7 @@
-// The page's pure modules under Node's own test runner: the link's codec (web/pagina/link.js) and
-// the storage's merge (web/pagina/armazem.js); and the replay's magic held together wherever it is
-// written down. Needs no browser and no web build.
+// The page's pure modules under Node's own test runner: the link's codec (web/pagina/link.js),
+// the storage's merge (web/pagina/armazem.js) and the tables' file, its rules and names
+// (web/pagina/tabelas.js); and the replay's magic held together wherever it is written down.
+// Needs no browser and no web build.
 //   node tests/web/pagina_unidade.js      (VIMBA_FONTE: the source tree, else this file's)
 'use strict';
 const { test } = require('node:test');
