@@ -262,6 +262,11 @@ int main(int argc, char **argv) {
         servidor_http->stop();
     });
     sinais.detach();
+    // The HTTP library bounds each header line but not how many arrive (millions of them take
+    // hundreds of megabytes per connection): anything reachable from outside goes behind a proxy.
+    if (config.proxy.empty() && endereco != "127.0.0.1" && endereco != "::1" && endereco != "localhost")
+        std::fprintf(stderr, "vimba-placar: warning: listening on %s with no --proxy; put a reverse proxy in front "
+                             "(placar/README.md, Deployment)\n", endereco.c_str());
     std::printf("vimba-placar: http://%s:%d/ (%ld checks at once, %zu data file%s)\n", endereco.c_str(), p, conferentes,
                 dados.size(), dados.size() == 1 ? "" : "s");
     std::fflush(stdout);
