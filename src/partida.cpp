@@ -117,12 +117,13 @@ static void poe_nome(std::vector<uint8_t> &b, const std::string &s) {
     for (size_t i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(s[i]));
 }
 
-// The whole file for a run (the format is in the README); called when a run is kept.
+// The whole file for a run (the format is in the README), in the version the run has (a run read
+// from a version-1 file is written back as the same bytes); called when a run is kept.
 std::vector<uint8_t> escreve_partida(const Partida &p) {
     std::vector<uint8_t> b;
     b.reserve(64 + p.segundos.size() + p.eventos.size() + 4 * p.marcos.size());
     for (size_t i = 0; i < TAMANHO_MAGICA; i++) b.push_back(static_cast<uint8_t>(MAGICA[i]));
-    poe(b, VERSAO_FORMATO, 2);
+    poe(b, static_cast<uint64_t>(p.formato), 2);
     poe_nome(b, NOME_GERADOR);
     poe(b, p.semente, 8);
     poe(b, static_cast<uint32_t>(p.recorde), 4);
@@ -131,9 +132,11 @@ std::vector<uint8_t> escreve_partida(const Partida &p) {
     poe(b, p.quadros, 4);
     poe(b, static_cast<uint8_t>(p.fim), 1);
     poe(b, p.digesto_final, 8);
-    poe(b, static_cast<uint8_t>(p.tipo), 1);
-    poe(b, static_cast<uint32_t>(p.dia), 4);
-    poe(b, static_cast<uint64_t>(p.inicio), 8);
+    if (p.formato >= VERSAO_FORMATO) {
+        poe(b, static_cast<uint8_t>(p.tipo), 1);
+        poe(b, static_cast<uint32_t>(p.dia), 4);
+        poe(b, static_cast<uint64_t>(p.inicio), 8);
+    }
     poe(b, p.segundos.size(), 4);
     for (uint8_t c : p.segundos) b.push_back(c);
     poe(b, p.eventos.size(), 4);
@@ -220,6 +223,7 @@ bool le_partida(const uint8_t *b, size_t n, Partida &p, char *erro, int tamanho_
         return recusa(erro, tamanho_erro, "versao de formato %u; este jogo le da %d a %d", static_cast<unsigned>(v),
                       VERSAO_FORMATO_ANTIGA, VERSAO_FORMATO);
     const uint64_t versao = v;
+    p.formato = static_cast<int>(v);
     std::string gerador;
     uint64_t recorde = 0, quadros = 0, fim = 0;
     if (!l.nome(gerador) || !l.fixo(p.semente, 8) || !l.fixo(recorde, 4) || !l.fixo(p.dados, 8) ||

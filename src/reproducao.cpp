@@ -93,6 +93,7 @@ void comeca_partida() {
         fim_partida = FIM_EM_CURSO;
         const char *sem = std::getenv(VARIAVEL_SEM_GRAVACAO);
         gravando = sem == nullptr || std::strcmp(sem, "1") != 0;
+        gravada.formato = VERSAO_FORMATO;
         gravada.recorde = maximo_pontos;
         gravada.versao = VIMBA_VERSAO;
         gravada.dados = digesto_arquivo(NOME_DADOS);

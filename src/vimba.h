@@ -345,6 +345,7 @@ constexpr int PARTIDA_LIVRE = 0;         // a run of the game as it always was (
 constexpr int PARTIDA_DIARIA = 1;        // the daily run (seed: its UTC day, semente_do_dia)
 
 struct Partida {                         // a run as kept in a .vimba file
+    int formato = VERSAO_FORMATO;        // the file format's version it is (or was read) in
     uint64_t semente = 0;                // the generator's seed
     int tipo = PARTIDA_LIVRE;            // PARTIDA_*
     int32_t dia = 0;                     // a daily run's UTC day, days since 1970-01-01; else 0

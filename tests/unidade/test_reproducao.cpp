@@ -105,6 +105,7 @@ TEST(Partida, IdaEVolta) {
     EXPECT_EQ(q.tipo, vimba::PARTIDA_LIVRE);
     EXPECT_EQ(q.inicio, 0);
     EXPECT_EQ(q.eventos, p.eventos);
+    EXPECT_EQ(vimba::escreve_partida(q), v1) << "a version-1 file is written back as the same bytes";
 }
 
 // Every damaged form is refused with a reason: each truncation, a zeroed file, another format
