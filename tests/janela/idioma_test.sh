@@ -7,14 +7,14 @@ sem_idioma=(-u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE)
 
 echo "-- --help and a bad option"
 # environment | first line of the usage
-for caso in "LANG=en_US.UTF-8|usage: vimba [--zoom N] [[--assiste] FILE] | --confere FILE" "LANG=pt_BR.UTF-8|uso: vimba [--zoom N] [[--assiste] ARQUIVO] | --confere ARQUIVO" \
-            "LANG=de_DE.UTF-8 LANGUAGE=de:pt|uso: vimba [--zoom N] [[--assiste] ARQUIVO] | --confere ARQUIVO" "LANG=de_DE.UTF-8|usage: vimba [--zoom N] [[--assiste] FILE] | --confere FILE" \
-            "LANG=pt_BR LC_MESSAGES=en_US|usage: vimba [--zoom N] [[--assiste] FILE] | --confere FILE" "LANG=C.UTF-8 LANGUAGE=en|uso: vimba [--zoom N] [[--assiste] ARQUIVO] | --confere ARQUIVO"; do
+for caso in "LANG=en_US.UTF-8|usage: vimba [--zoom N] [--diaria] [[--assiste] FILE] | --confere FILE | --tabelas |" "LANG=pt_BR.UTF-8|uso: vimba [--zoom N] [--diaria] [[--assiste] ARQUIVO] | --confere ARQUIVO | --tabelas |" \
+            "LANG=de_DE.UTF-8 LANGUAGE=de:pt|uso: vimba [--zoom N] [--diaria] [[--assiste] ARQUIVO] | --confere ARQUIVO | --tabelas |" "LANG=de_DE.UTF-8|usage: vimba [--zoom N] [--diaria] [[--assiste] FILE] | --confere FILE | --tabelas |" \
+            "LANG=pt_BR LC_MESSAGES=en_US|usage: vimba [--zoom N] [--diaria] [[--assiste] FILE] | --confere FILE | --tabelas |" "LANG=C.UTF-8 LANGUAGE=en|uso: vimba [--zoom N] [--diaria] [[--assiste] ARQUIVO] | --confere ARQUIVO | --tabelas |"; do
   IFS='|' read -r ambiente primeira <<<"$caso"
   # shellcheck disable=SC2086
   saida=$(env "${sem_idioma[@]}" $ambiente "$VIMBA_BIN" --help) || falha "$ambiente --help: status $?"
   [ "$(head -n 1 <<<"$saida")" = "$primeira" ] || falha "$ambiente --help: $(head -n 1 <<<"$saida")"
-  [ "$(wc -l <<<"$saida")" = 12 ] || falha "$ambiente --help: $(wc -l <<<"$saida") lines"
+  [ "$(wc -l <<<"$saida")" = 18 ] || falha "$ambiente --help: $(wc -l <<<"$saida") lines"
   echo "$ambiente: $primeira"
 done
 erro=$(env "${sem_idioma[@]}" LANG=en_GB "$VIMBA_BIN" --zoom 7 2>&1 >/dev/null)

@@ -30,6 +30,7 @@ espera_linha() {
 # A short run ended by Esc held until the message box has been answered; then the prompt's window.
 partida_ate_o_nome() {
   e2e_inicia
+  e2e_espera_cores
   xdotool keydown Escape
   local prazo=$((SECONDS + 20))
   until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done

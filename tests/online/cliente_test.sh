@@ -52,10 +52,12 @@ unset VIMBA_SEM_TELA_TABELAS
 rm -f "$PASTA/mensagem.txt"
 antes=$(no_servidor 'Ana')
 e2e_inicia
+e2e_espera_cores
 xdotool keydown Escape
 prazo=$((SECONDS + 20))
 until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
 xdotool keyup Escape
+[ -s "$PASTA/mensagem.txt" ] || falha "Esc held did not end the run within 20 s"
 titulo '^Space Vimba - seu nome$'
 xdotool type --delay 60 'Ana'
 xdotool key Return
@@ -78,10 +80,12 @@ mudo_inicia
 aponta "$PASTA"
 rm -f "$PASTA/mensagem.txt"
 e2e_inicia
+e2e_espera_cores
 xdotool keydown Escape
 prazo=$((SECONDS + 20))
 until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
 xdotool keyup Escape
+[ -s "$PASTA/mensagem.txt" ] || falha "Esc held did not end the run within 20 s"
 titulo '^Space Vimba - seu nome$'
 xdotool key Return
 titulo '^Space Vimba - tabelas$'
