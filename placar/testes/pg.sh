@@ -21,6 +21,8 @@ liga() {
 case "$acao" in
   inicia)
     if [ ! -x "$bin/initdb" ]; then echo "pg.sh: no PostgreSQL 15 (postgresql-15)" >&2; exit 77; fi
+    # A cluster left by a run cut short is stopped first.
+    [ -f "$estado" ] && bash "$0" para "$estado"
     pasta=$(mktemp -d /tmp/vimba-placar-pg.XXXXXX)
     [ "$(id -u)" -eq 0 ] && chown postgres: "$pasta"
     chmod 755 "$pasta"
@@ -30,6 +32,11 @@ case "$acao" in
     echo "$pasta $porta" > "$estado"
     ;;
   desce|sobe|para)
+    if [ ! -f "$estado" ]; then
+      [ "$acao" = para ] && exit 0  # nothing started
+      echo "pg.sh: no cluster ($estado)" >&2
+      exit 1
+    fi
     read -r pasta porta < "$estado"
     case "$acao" in
       desce) como "$bin/pg_ctl" -D "$pasta/dados" -w -m fast stop >/dev/null ;;
