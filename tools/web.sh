@@ -103,7 +103,7 @@ cp "$raiz/LICENSE" "$site/LICENSE.txt"
 # The page's script, one module per concern (web/pagina/), joined into the one pagina.js the page
 # loads, so a phone makes no more requests; in this order, each module using only those before it
 # as it loads.
-modulos=(link tabelas armazem audio tela teclas vigilia carga musica partilha melhores partida toque copia)
+modulos=(link tabelas placar armazem audio tela teclas vigilia carga musica partilha melhores online partida toque copia)
 for m in "${modulos[@]}"; do cat "$raiz/web/pagina/$m.js"; echo; done > "$site/pagina.js"
 [ "$(ls "$raiz/web/pagina" | wc -l)" = "${#modulos[@]}" ] || { echo "web.sh: web/pagina/ holds a module not in the list" >&2; exit 1; }
 # The scripts the first frame waits for, minified: a slow phone's link carries them as they are.

@@ -114,6 +114,7 @@
       mensagem.textContent = texto;
       P.preenche(deNovo, ver ? 'jogar' : 'de_novo');
       P.partilha.fim(ver, bytes, tamanho, function () {
+        P.online.fim(ver, bytes);
         P.melhores.fim(Module, ver, !!Module.vimbaDiaria, function (pedeNome) {
           fim.hidden = false;
           corpo.dataset.estado = 'fim';
@@ -214,6 +215,7 @@
     mensagem.textContent = '';
     P.partilha.limpa();
     P.melhores.limpa();
+    P.online.limpa();
     corpo.dataset.estado = 'jogando';
     tela.focus();
     preparaProximo();
