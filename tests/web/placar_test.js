@@ -184,11 +184,15 @@ a.teste(async () => {
   if (!/recusada.*não confere com as regras/.test(estado)) a.falha(`the waiting run's refusal: ${JSON.stringify(estado)}`);
   console.log(`the queue at the next load: ${lista.length} runs on the server; ${estado}`);
 
-  // 5. The start screen's tables: all time in the server's order, today's daily (none), the
-  // player's last run with its neighbours, marked.
-  const geral = await linhas(pagina, 'online-inicio', 'geral');
-  if (JSON.stringify(geral.map((l) => l.id)) !== JSON.stringify(lista.map((e) => String(e.id))) || !geral.every((l) => l.soTexto)) {
-    a.falha(`the all-time table shown: ${JSON.stringify(geral)} against ${JSON.stringify(lista)}`);
+  // 5. The start screen's tables, read again once the queue went: all time in the server's
+  // order, today's daily (none), the player's last run with its neighbours, marked.
+  const ids = JSON.stringify(lista.map((e) => String(e.id)));
+  const geral = await a.ate(async () => {
+    const g = await linhas(pagina, 'online-inicio', 'geral');
+    return g && JSON.stringify(g.map((l) => l.id)) === ids ? g : null;
+  }, 10, 100);
+  if (!geral || !geral.every((l) => l.soTexto)) {
+    a.falha(`the all-time table shown: ${JSON.stringify(await linhas(pagina, 'online-inicio', 'geral'))} against ${ids}`);
   }
   const diaria = await linhas(pagina, 'online-inicio', 'diaria');
   if (!diaria || diaria.length !== 1 || diaria[0].id) a.falha(`today's daily table: ${JSON.stringify(diaria)}`);

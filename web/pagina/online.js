@@ -125,7 +125,7 @@
         var p = f[0];
         return mandaUma(p).then(function (r) {
           if (r.tipo === 'espera') return null;
-          guardaFila(O.retira(fila(), p.replay));
+          if (!guardaFila(O.retira(fila(), p.replay))) return null;   // cannot be taken out: not sent again now
           if (r.tipo === 'aceita') { algumaAceita = true; sua(r.entrada.id); }
           if (p.replay === minha) {
             dela = r;
