@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstring>
@@ -258,8 +259,9 @@ static bool guarda_na_fila(const std::vector<uint8_t> &bytes, const std::string 
     if (tamanho_fila() >= FILA_MAXIMA) return false;
     std::error_code erro;
     fs::create_directory(PASTA_FILA, erro);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
     char arquivo[96];
-    std::snprintf(arquivo, sizeof arquivo, "%s/%012lld-%016llx%s", PASTA_FILA, static_cast<long long>(std::time(nullptr)),
+    std::snprintf(arquivo, sizeof arquivo, "%s/%015lld-%016llx%s", PASTA_FILA, static_cast<long long>(ms.count()),
                   static_cast<unsigned long long>(fnv1a(bytes.data(), bytes.size())), SUFIXO_FILA);
     std::string conteudo = nome + "\n";
     conteudo.append(reinterpret_cast<const char *>(bytes.data()), bytes.size());
