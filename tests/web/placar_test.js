@@ -6,8 +6,8 @@
 // server stopped, the next run's send waits in the browser's storage and goes out at the next
 // load, once; a waiting run that does not check (a golden run with a byte of its events changed)
 // refused in Portuguese; a golden run on the server watched from the start screen to the end its
-// check reports. In Chromium also: the network cut during a send, the run sent once it is back
-// (the browser's online event).
+// check reports; a daily run's rank in the day's table. In Chromium also: the network cut during
+// that send, the run sent once it is back (the browser's online event).
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -56,9 +56,10 @@ async function no_servidor(endereco) {
   return (await r.json()).entries;
 }
 
-// A run played and ended with Esc held; the end screen shown.
-async function joga_uma(pagina) {
-  if (await pagina.evaluate(() => document.body.dataset.estado) === 'inicio') await a.comeca(pagina);
+// A run played (the daily one with diaria) and ended with Esc held; the end screen shown.
+async function joga_uma(pagina, diaria = false) {
+  if (diaria) await pagina.click('#diaria-fim');
+  else if (await pagina.evaluate(() => document.body.dataset.estado) === 'inicio') await a.comeca(pagina);
   else await pagina.click('#de-novo');
   await a.espera_estado(pagina, 'jogando', 30);
   await a.segura_ate_fim(pagina, 'Escape');
@@ -218,17 +219,27 @@ a.teste(async () => {
   if (!await pagina.$eval('#enviar', (b) => b.hidden)) a.falha('a watched run offered to be sent');
   console.log(`the online entry watched: ${alcance[0]}`);
 
-  // 6. Chromium: the network cut while sending; the run goes once the browser is online again.
-  if (a.MOTOR !== 'chromium') return console.log(`${a.MOTOR}: the network is not cut (no network emulation here)`);
-  await joga_uma(pagina);
-  await pagina.setOfflineMode(true);
-  r = await envia(pagina);
-  if (r.resultado !== 'espera') a.falha(`sending offline: ${JSON.stringify(r)}`);
-  await pagina.setOfflineMode(false);
-  if (!await a.ate(() => pagina.evaluate(() => document.body.dataset.placarFila === '0'), 20, 100)) a.falha('the waiting run did not go once online');
-  r = await a.ate(() => pagina.$eval('#online-aviso', (p) => p.dataset.resultado === 'aceita' && p.textContent), 10, 100);
-  if (!r || !/posição \d+ de todos os tempos/.test(r)) a.falha(`the end screen after the run went: ${await pagina.$eval('#online-aviso', (p) => p.textContent)}`);
-  lista = await no_servidor(endereco);
-  if (lista.length !== 4) a.falha(`after going online the server holds ${JSON.stringify(lista)}`);
-  console.log('the network cut and back: the run went once');
+  // 6. A daily run: its rank in its day's table (the day the run began: today, or tomorrow
+  // when midnight came meanwhile). In Chromium the network is cut while it is sent, and it goes
+  // once the browser is online again.
+  const hoje = new Date().toISOString().slice(0, 10);
+  await joga_uma(pagina, true);
+  const corta = a.MOTOR === 'chromium';
+  if (corta) {
+    await pagina.setOfflineMode(true);
+    r = await envia(pagina);
+    if (r.resultado !== 'espera') a.falha(`sending offline: ${JSON.stringify(r)}`);
+    await pagina.setOfflineMode(false);
+    if (!await a.ate(() => pagina.evaluate(() => document.body.dataset.placarFila === '0'), 20, 100)) a.falha('the waiting run did not go once online');
+    r = await a.ate(() => pagina.$eval('#online-aviso', (p) => p.dataset.resultado === 'aceita' && p.textContent), 10, 100);
+  } else {
+    r = (await envia(pagina)).texto;
+  }
+  const dia = /posição 1 na diária de (\d{4}-\d{2}-\d{2})\.$/.exec(r || '');
+  if (!dia || (dia[1] !== hoje && dia[1] !== new Date().toISOString().slice(0, 10))) {
+    a.falha(`the daily run's outcome: ${await pagina.$eval('#online-aviso', (p) => p.textContent)}`);
+  }
+  const doDia = await (await fetch(`${endereco}/v1/tables/daily/${dia[1]}`)).json();
+  if (doDia.entries.length !== 1 || (await no_servidor(endereco)).length !== 3) a.falha(`after the daily run the server holds ${JSON.stringify(doDia)}`);
+  console.log(`a daily run${corta ? ', the network cut and back' : ''}: ${r}`);
 });
