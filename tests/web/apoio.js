@@ -205,8 +205,10 @@ async function espera_estado(pagina, estado, s = 20) {
     await pagina.waitForFunction((e) => document.body && document.body.dataset.estado === e,
       { timeout: s * 1000, polling: 50 }, estado);
   } catch (e) {
-    const agora = await pagina.evaluate(() => document.body && document.body.dataset.estado).catch(() => '?');
-    falha(`the page did not reach "${estado}" within ${s} s (it is "${agora}")`);
+    const agora = await pagina.evaluate(() => document.body && [document.body.dataset.estado,
+      document.getElementById('mensagem') && document.getElementById('mensagem').textContent]).catch(() => ['?', '']);
+    // At the end screen, what it says (a run that could not start says why).
+    falha(`the page did not reach "${estado}" within ${s} s (it is "${agora[0]}"${agora[0] === 'fim' ? `, saying ${JSON.stringify(agora[1])}` : ''})`);
   }
 }
 
