@@ -273,5 +273,4 @@
 
   P.partida = { jogo: function () { return jogo; }, joga: joga };
   preparaProximo();   // the first run's, while the start screen waits
-  jogar.focus();
 })();
