@@ -70,9 +70,13 @@ static int letras(const std::string &s) {
 struct Tecla {
     int codigo;
     bool solta = false;
+    // A press in the buffer counts when the key was seen up at an earlier look: the repeats of a
+    // key held as the screen opened may reach the buffer after it was emptied, with the key's
+    // release, and are not a new press.
     bool nova(bool apertada_no_buffer) {
+        const bool conta = apertada_no_buffer && solta;
         if (!key[codigo]) solta = true;
-        return apertada_no_buffer && solta;
+        return conta;
     }
 };
 
@@ -90,7 +94,7 @@ static std::string pede_nome(const std::string &pre) {
     } religa;
     clear_keybuf();
     pad_confirmou();
-    set_window_title(texto(TX_TITULO_NOME));  // once the keys are looked at (the tests wait for it)
+    bool titulado = false;  // the title says the prompt once its keys have had a first look
     for (;;) {
         if (sair.load(std::memory_order_relaxed) != 0 || fim_pelo_sistema()) return pre;
         atualiza_controles(milesimos.load(std::memory_order_relaxed));
@@ -116,6 +120,8 @@ static std::string pede_nome(const std::string &pre) {
         }
         desiste = esc.nova(viu_esc);
         confirma = enter.nova(viu_enter) || confirma;
+        if (!titulado) set_window_title(texto(TX_TITULO_NOME));  // what the tests wait for
+        titulado = true;
         if (desiste) return pre;
         if (confirma) {
             const std::string limpo = limpa_nome(nome);
@@ -190,7 +196,6 @@ static void assiste_bytes(const std::vector<uint8_t> &bytes) {
     if (!le_partida(bytes.data(), bytes.size(), p, erro, sizeof erro) || p.dados != digesto_arquivo(NOME_DADOS)) return;
     mostra_partida(p);
     clear_keybuf();
-    set_window_title(texto(TX_TITULO_TABELAS));
 }
 
 // The online part's state, filled by requests made beside the screen (a network that never
@@ -250,7 +255,7 @@ static void tela_tabelas(const std::vector<uint8_t> &nova, const std::string &no
     Tabelas t;
     carrega_tabelas(t);
     clear_keybuf();
-    set_window_title(texto(TX_TITULO_TABELAS));
+    bool titulado = false;  // as at the prompt: titled once the keys have had a first look
     for (;;) {
         if (sair.load(std::memory_order_relaxed) != 0 || fim_pelo_sistema()) return;
         // What the screen shows: the local tables, or the online ones as last read.
@@ -276,6 +281,7 @@ static void tela_tabelas(const std::vector<uint8_t> &nova, const std::string &no
         if (!para_ver.empty()) {
             assiste_bytes(para_ver);
             esc.solta = enter.solta = false;
+            titulado = false;
             continue;
         }
         const int total = static_cast<int>(a.size() + b.size() + c.size());
@@ -315,8 +321,11 @@ static void tela_tabelas(const std::vector<uint8_t> &nova, const std::string &no
                 if (vendo_online) pede_ao_lado(texto(TX_ONLINE_LENDO), [dia_online] { le_online(dia_online); });
             }
         }
-        if (esc.nova(viu_esc)) return;
-        if (enter.nova(viu_enter) && total > 0) {
+        const bool sai = esc.nova(viu_esc), ve = enter.nova(viu_enter);
+        if (!titulado) set_window_title(texto(TX_TITULO_TABELAS));
+        titulado = true;
+        if (sai) return;
+        if (ve && total > 0) {
             if (!vendo_online) {
                 const std::vector<const Entrada *> geral = tabela_geral(t), diaria = tabela_do_dia(t, hoje);
                 const size_t k = static_cast<size_t>(escolhida);
@@ -324,6 +333,7 @@ static void tela_tabelas(const std::vector<uint8_t> &nova, const std::string &no
                 const std::vector<uint8_t> bytes = e->partida;
                 assiste_bytes(bytes);
                 esc.solta = enter.solta = false;
+                titulado = false;
                 carrega_tabelas(t);
                 continue;
             }

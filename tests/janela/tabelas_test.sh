@@ -14,6 +14,12 @@ espera_janela() {
     kill -0 "$JOGO_PID" 2>/dev/null || falha "the game ended while waiting for a window titled $1"
     sleep 0.1
   done
+  # What the game shows instead: its windows and their titles, and the whole screen.
+  local w
+  for w in $(xdotool search --pid "$JOGO_PID" '' 2>/dev/null); do
+    echo "the game's window $w: '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
+  done
+  import -window root "$PASTA/tela.png" 2>/dev/null && echo "the screen: $PASTA/tela.png" >&2
   falha "no window titled $1 within 20 s"
 }
 
@@ -44,13 +50,15 @@ partida_ate_o_nome() {
 e2e_prepara
 unset VIMBA_SEM_TELA_TABELAS
 
-# 1. The first run: a name typed (an accented letter too) replaces the pre-filled default.
+# 1. The first run: a name typed replaces the pre-filled default (ASCII: xdotool types other
+# letters by remapping a key for a moment, which the library may read before or after the remap;
+# the accented letters' rules are the unit tests').
 partida_ate_o_nome
 espera_linha '^partida\t.*\tJogador\t'   # entered at once, under the default, before any answer
-xdotool type --delay 60 'Zé Lima'
+xdotool type --delay 60 'Ze Lima'
 xdotool key Return
-espera_linha '^nome\tZé Lima$'
-espera_linha '^partida\t[0-9TZ:-]+\tlivre\t-\t[0-9]+\t[0-9]+\t[0-9]+\tZé Lima\tU1ZJTUJBUho'
+espera_linha '^nome\tZe Lima$'
+espera_linha '^partida\t[0-9TZ:-]+\tlivre\t-\t[0-9]+\t[0-9]+\t[0-9]+\tZe Lima\tU1ZJTUJBUho'
 # The table screen: Enter watches the marked run, the viewer's title shows; Esc gives the table back.
 espera_janela '^Space Vimba - tabelas$'
 xdotool key Return
@@ -60,7 +68,7 @@ espera_janela '^Space Vimba - tabelas$'
 xdotool key Escape
 e2e_espera_fim 20
 [ "$STATUS" = 0 ] || falha "the first game ended with status $STATUS"
-echo "first run: entered as 'Zé Lima', watched from the table screen"
+echo "first run: entered as 'Ze Lima', watched from the table screen"
 
 # 2. The second run: the prompt comes pre-filled with the last name; Esc keeps it.
 rm -f "$PASTA/mensagem.txt"
@@ -70,12 +78,12 @@ espera_janela '^Space Vimba - tabelas$'
 xdotool key Escape
 e2e_espera_fim 20
 [ "$STATUS" = 0 ] || falha "the second game ended with status $STATUS"
-n=$(grep -c -P '^partida\t.*\tZé Lima\t' "$PASTA/vimba.tab")
-[ "$n" = 2 ] || falha "vimba.tab holds $n runs under 'Zé Lima': $(cut -c1-100 "$PASTA/vimba.tab")"
+n=$(grep -c -P '^partida\t.*\tZe Lima\t' "$PASTA/vimba.tab")
+[ "$n" = 2 ] || falha "vimba.tab holds $n runs under 'Ze Lima': $(cut -c1-100 "$PASTA/vimba.tab")"
 
 # 3. --tabelas prints both runs in the all-time table, for scripts.
 (cd "$PASTA" && "$VIMBA_BIN" --tabelas) >"$PASTA/tabelas.txt" 2>"$PASTA/erros.txt" || falha "--tabelas failed"
-[ "$(grep -c -P '^[12]\tZé Lima\t[0-9]+\t[0-9]+\t00:0[0-9]\t' "$PASTA/tabelas.txt")" = 2 ] ||
+[ "$(grep -c -P '^[12]\tZe Lima\t[0-9]+\t[0-9]+\t00:0[0-9]\t' "$PASTA/tabelas.txt")" = 2 ] ||
   falha "--tabelas printed: $(cat "$PASTA/tabelas.txt")"
 head -n 1 "$PASTA/tabelas.txt" | grep -qx 'Melhores de todos os tempos' || falha "--tabelas' title: $(head -n 1 "$PASTA/tabelas.txt")"
 echo "second run: Esc kept the pre-filled name; --tabelas lists both"
