@@ -321,6 +321,21 @@ static void escreve_imagem() {
     std::fflush(rastro_imagens);
 }
 
+// Draws the arena's four walls into the back buffer, the left one with its entrance open or not;
+// called by atualiza and by the screens after a run.
+void desenha_muros(bool entrada_aberta) {
+    BITMAP *muro = imagem(BMP_MURO);
+    const int w = muro->w, h = muro->h;
+    for (int yy = 0; yy <= ALTURA_TELA; yy += h) {
+        if (!(yy == LINHA_ENTRADA * h && entrada_aberta)) draw_sprite(buffer, muro, 0, yy);
+        draw_sprite(buffer, muro, LARGURA_TELA - w, yy);
+    }
+    for (int xx = 0; xx <= LARGURA_TELA; xx += w) {
+        draw_sprite(buffer, muro, xx, 0);
+        draw_sprite(buffer, muro, xx, ALTURA_TELA - h);
+    }
+}
+
 // Draws the whole frame into the back buffer, shows it (scaled) and waits the time the loop
 // asks (60 ms, 5 ms while paused or in portal transit, less while a kept run is shown faster);
 // called by the loop every frame and once by the new game.
@@ -345,15 +360,7 @@ void atualiza(int espera) {
         if (y[i] > ALTURA_TELA) y[i] -= ALTURA_TELA;
     }
 
-    const bool entrada_aberta = tempo.load(std::memory_order_relaxed) <= 1;
-    for (int yy = 0; yy <= ALTURA_TELA; yy += h) {
-        if (!(yy == LINHA_ENTRADA * h && entrada_aberta)) draw_sprite(buffer, muro, 0, yy);
-        draw_sprite(buffer, muro, LARGURA_TELA - w, yy);
-    }
-    for (int xx = 0; xx <= LARGURA_TELA; xx += w) {
-        draw_sprite(buffer, muro, xx, 0);
-        draw_sprite(buffer, muro, xx, ALTURA_TELA - h);
-    }
+    desenha_muros(tempo.load(std::memory_order_relaxed) <= 1);
 
     // Both angles only fall; they are kept in 0..255, the library's full turn.
     angulo1 = (angulo1 - GIRO_PORTAL + 256) % 256;

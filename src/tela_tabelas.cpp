@@ -35,17 +35,9 @@ constexpr char VARIAVEL_SEM_TELA[] = "VIMBA_SEM_TELA_TABELAS";  // "1": a run en
 // The background of these screens: the game's picture inside its walls.
 static void fundo_da_tela() {
     BITMAP *muro = imagem(BMP_MURO);
-    const int w = muro->w, h = muro->h;
     clear_bitmap(buffer);
-    stretch_sprite(buffer, imagem(BMP_FUNDO), w, h, LARGURA_TELA - w, ALTURA_TELA - h);
-    for (int yy = 0; yy <= ALTURA_TELA; yy += h) {
-        draw_sprite(buffer, muro, 0, yy);
-        draw_sprite(buffer, muro, LARGURA_TELA - w, yy);
-    }
-    for (int xx = 0; xx <= LARGURA_TELA; xx += w) {
-        draw_sprite(buffer, muro, xx, 0);
-        draw_sprite(buffer, muro, xx, ALTURA_TELA - h);
-    }
+    stretch_sprite(buffer, imagem(BMP_FUNDO), muro->w, muro->h, LARGURA_TELA - muro->w, ALTURA_TELA - muro->h);
+    desenha_muros(false);
 }
 
 // UTF-8 of one code point below U+0800 (every letter a name may hold).

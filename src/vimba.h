@@ -190,6 +190,7 @@ void finaliza();                         // fade out, record stored, end message
 bool fim_pelo_sistema();                 // true once a signal (or the session's end) asked to end
 void fechar_janela();                    // close-button callback
 void atualiza(int espera = ESPERA_JOGO); // draw and show one frame, then wait espera ms
+void desenha_muros(bool entrada_aberta); // the arena's walls into the back buffer
 void semeia_estrelas();                  // lays the stars of both layers from semente_estrelas
 
 bool confere_arquivo(const char *nome);                          // file whole and well formed

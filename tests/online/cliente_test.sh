@@ -18,6 +18,18 @@ titulo() {
   xdotool search --onlyvisible --pid "$JOGO_PID" --name "$1" >/dev/null 2>&1 || falha "no window titled $1"
   xdotool mousemove 320 240 >/dev/null 2>&1
 }
+# A short run ended by Esc held once the picture is up, until its message; then the name's prompt.
+ate_o_nome() {
+  rm -f "$PASTA/mensagem.txt"
+  e2e_inicia
+  e2e_espera_cores
+  xdotool keydown Escape
+  local prazo=$((SECONDS + 20))
+  until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
+  xdotool keyup Escape
+  [ -s "$PASTA/mensagem.txt" ] || falha "Esc held did not end the run within 20 s"
+  titulo '^Space Vimba - seu nome$'
+}
 envia() { (cd "$PASTA" && "$VIMBA_BIN" --envia "$1") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"; STATUS=$?; }
 
 echo "-- --envia"
@@ -49,16 +61,8 @@ echo "the waiting run went at the next start"
 
 echo "-- E on the table screen"
 unset VIMBA_SEM_TELA_TABELAS
-rm -f "$PASTA/mensagem.txt"
 antes=$(no_servidor 'Ana')
-e2e_inicia
-e2e_espera_cores
-xdotool keydown Escape
-prazo=$((SECONDS + 20))
-until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
-xdotool keyup Escape
-[ -s "$PASTA/mensagem.txt" ] || falha "Esc held did not end the run within 20 s"
-titulo '^Space Vimba - seu nome$'
+ate_o_nome
 xdotool type --delay 60 'Ana'
 xdotool key Return
 titulo '^Space Vimba - tabelas$'
@@ -78,15 +82,7 @@ echo "-- a server that never answers"
 servidor_para
 mudo_inicia
 aponta "$PASTA"
-rm -f "$PASTA/mensagem.txt"
-e2e_inicia
-e2e_espera_cores
-xdotool keydown Escape
-prazo=$((SECONDS + 20))
-until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
-xdotool keyup Escape
-[ -s "$PASTA/mensagem.txt" ] || falha "Esc held did not end the run within 20 s"
-titulo '^Space Vimba - seu nome$'
+ate_o_nome
 xdotool key Return
 titulo '^Space Vimba - tabelas$'
 xdotool key e

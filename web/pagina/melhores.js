@@ -274,5 +274,5 @@
   relogio();
   mostraInicio();
 
-  P.melhores = { fim: fim, limpa: limpa, mostraInicio: mostraInicio };
+  P.melhores = { fim: fim, limpa: limpa, mostraInicio: mostraInicio, elemento: elemento, mmss: mmss };
 })();

@@ -25,17 +25,8 @@
   var esperando = null;     // the end screen's run while it waits in the queue: { replay, bytes }
   var caixaInicio = null, estadoInicio = null, enviar = null, aviso = null, caixaFim = null;
 
-  function elemento(nome, classe, texto) {
-    var e = document.createElement(nome);
-    if (classe) e.className = classe;
-    if (texto !== undefined) e.textContent = texto;
-    return e;
-  }
-
-  function mmss(s) {
-    var m = Math.floor(s / 60), r = s % 60;
-    return (m < 10 ? '0' : '') + m + ':' + (r < 10 ? '0' : '') + r;
-  }
+  // An element with its class and text, and a time as MM:SS: the local tables' own (melhores.js).
+  var elemento = P.melhores.elemento, mmss = P.melhores.mmss;
 
   // One request: { status (0 when no whole answer came in time, or it passed maximo bytes),
   // bytes }. No cookies, no referrer, no redirects.
