@@ -12,6 +12,10 @@
 #                            (one that outlives the limit is ended by its process id, and fails)
 #   e2e_termina              ends the game by its process id: SIGTERM, then SIGKILL after 5 s
 #   e2e_mensagem             prints the text the game showed in its message box
+#   e2e_espera_titulo RE     waits up to 20 s for a window of the game titled as the regex says
+#                            ($JANELA), the pointer over it
+#   e2e_ate_o_nome           a short run ended by Esc held once the picture is up, until its
+#                            message; then the name's prompt (a run that entered the tables)
 #   falha TEXTO              reports a failure and ends the test, with the game's stderr and a
 #                            screenshot of its window (the scratch folder is kept for a look)
 set -uo pipefail
@@ -173,4 +177,37 @@ e2e_espera_fim() {
 
 e2e_mensagem() {
   cat "$PASTA/mensagem.txt" 2>/dev/null
+}
+
+e2e_espera_titulo() {
+  local prazo=$((SECONDS + 20)) w
+  JANELA=""
+  while [ "$SECONDS" -lt "$prazo" ]; do
+    JANELA=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name "$1" 2>/dev/null | head -n 1)
+    if [ -n "$JANELA" ]; then
+      xdotool mousemove 320 240 >/dev/null 2>&1
+      return 0
+    fi
+    kill -0 "$JOGO_PID" 2>/dev/null || falha "the game ended while waiting for a window titled $1"
+    sleep 0.1
+  done
+  # What the game shows instead: its windows and their titles, and the whole screen.
+  for w in $(xdotool search --pid "$JOGO_PID" '' 2>/dev/null); do
+    echo "the game's window $w: '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
+  done
+  import -window root "$PASTA/tela.png" 2>/dev/null && echo "the screen: $PASTA/tela.png" >&2
+  falha "no window titled $1 within 20 s"
+}
+
+e2e_ate_o_nome() {
+  rm -f "$PASTA/mensagem.txt"
+  e2e_inicia
+  e2e_espera_cores
+  xdotool keydown Escape
+  local prazo=$((SECONDS + 20))
+  until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
+  xdotool keyup Escape
+  [ -s "$PASTA/mensagem.txt" ] || falha "Esc held did not end the run within 20 s"
+  # The window comes back for the name, titled so once the prompt has looked at the keys.
+  e2e_espera_titulo '^Space Vimba - seu nome$'
 }

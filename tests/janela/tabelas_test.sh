@@ -4,25 +4,6 @@
 # keeps it; --tabelas prints both runs under it.
 source "$(dirname "$0")/e2e.sh"
 
-# Waits up to 20 s for a window of the game titled as the regex says; its id in $JANELA.
-espera_janela() {
-  local prazo=$((SECONDS + 20))
-  JANELA=""
-  while [ "$SECONDS" -lt "$prazo" ]; do
-    JANELA=$(xdotool search --onlyvisible --pid "$JOGO_PID" --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$JANELA" ] && return 0
-    kill -0 "$JOGO_PID" 2>/dev/null || falha "the game ended while waiting for a window titled $1"
-    sleep 0.1
-  done
-  # What the game shows instead: its windows and their titles, and the whole screen.
-  local w
-  for w in $(xdotool search --pid "$JOGO_PID" '' 2>/dev/null); do
-    echo "the game's window $w: '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
-  done
-  import -window root "$PASTA/tela.png" 2>/dev/null && echo "the screen: $PASTA/tela.png" >&2
-  falha "no window titled $1 within 20 s"
-}
-
 # Waits up to 20 s for vimba.tab to hold a line matching the regex.
 espera_linha() {
   local prazo=$((SECONDS + 20))
@@ -33,19 +14,6 @@ espera_linha() {
   falha "vimba.tab has no line matching $1: $(cut -c1-120 "$PASTA/vimba.tab" 2>/dev/null)"
 }
 
-# A short run ended by Esc held until the message box has been answered; then the prompt's window.
-partida_ate_o_nome() {
-  e2e_inicia
-  e2e_espera_cores
-  xdotool keydown Escape
-  local prazo=$((SECONDS + 20))
-  until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
-  xdotool keyup Escape
-  [ -s "$PASTA/mensagem.txt" ] || falha "no end message within 20 s"
-  # The window comes back for the name, titled so once the prompt looks at the keys.
-  espera_janela '^Space Vimba - seu nome$'
-  xdotool mousemove 320 240 >/dev/null 2>&1
-}
 
 e2e_prepara
 unset VIMBA_SEM_TELA_TABELAS
@@ -53,18 +21,18 @@ unset VIMBA_SEM_TELA_TABELAS
 # 1. The first run: a name typed replaces the pre-filled default (ASCII: xdotool types other
 # letters by remapping a key for a moment, which the library may read before or after the remap;
 # the accented letters' rules are the unit tests').
-partida_ate_o_nome
+e2e_ate_o_nome
 espera_linha '^partida\t.*\tJogador\t'   # entered at once, under the default, before any answer
 xdotool type --delay 60 'Ze Lima'
 xdotool key Return
 espera_linha '^nome\tZe Lima$'
 espera_linha '^partida\t[0-9TZ:-]+\tlivre\t-\t[0-9]+\t[0-9]+\t[0-9]+\tZe Lima\tU1ZJTUJBUho'
 # The table screen: Enter watches the marked run, the viewer's title shows; Esc gives the table back.
-espera_janela '^Space Vimba - tabelas$'
+e2e_espera_titulo '^Space Vimba - tabelas$'
 xdotool key Return
-espera_janela '^Space Vimba - replay'
+e2e_espera_titulo '^Space Vimba - replay'
 e2e_segura Escape 300   # the viewer looks at Esc held, once a frame
-espera_janela '^Space Vimba - tabelas$'
+e2e_espera_titulo '^Space Vimba - tabelas$'
 xdotool key Escape
 e2e_espera_fim 20
 [ "$STATUS" = 0 ] || falha "the first game ended with status $STATUS"
@@ -72,9 +40,9 @@ echo "first run: entered as 'Ze Lima', watched from the table screen"
 
 # 2. The second run: the prompt comes pre-filled with the last name; Esc keeps it.
 rm -f "$PASTA/mensagem.txt"
-partida_ate_o_nome
+e2e_ate_o_nome
 xdotool key Escape
-espera_janela '^Space Vimba - tabelas$'
+e2e_espera_titulo '^Space Vimba - tabelas$'
 xdotool key Escape
 e2e_espera_fim 20
 [ "$STATUS" = 0 ] || falha "the second game ended with status $STATUS"

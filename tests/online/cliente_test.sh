@@ -11,25 +11,6 @@ OURO=$VIMBA_FONTE/tests/replays
 e2e_prepara
 servidor_inicia
 aponta "$PASTA"
-# Waits up to 20 s for the game's window titled as the regex says, the pointer over it.
-titulo() {
-  local prazo=$((SECONDS + 20))
-  until xdotool search --onlyvisible --pid "$JOGO_PID" --name "$1" >/dev/null 2>&1 || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
-  xdotool search --onlyvisible --pid "$JOGO_PID" --name "$1" >/dev/null 2>&1 || falha "no window titled $1"
-  xdotool mousemove 320 240 >/dev/null 2>&1
-}
-# A short run ended by Esc held once the picture is up, until its message; then the name's prompt.
-ate_o_nome() {
-  rm -f "$PASTA/mensagem.txt"
-  e2e_inicia
-  e2e_espera_cores
-  xdotool keydown Escape
-  local prazo=$((SECONDS + 20))
-  until [ -s "$PASTA/mensagem.txt" ] || [ "$SECONDS" -ge "$prazo" ]; do sleep 0.1; done
-  xdotool keyup Escape
-  [ -s "$PASTA/mensagem.txt" ] || falha "Esc held did not end the run within 20 s"
-  titulo '^Space Vimba - seu nome$'
-}
 envia() { (cd "$PASTA" && "$VIMBA_BIN" --envia "$1") >"$PASTA/saida.txt" 2>"$PASTA/erros.txt"; STATUS=$?; }
 
 echo "-- --envia"
@@ -62,10 +43,10 @@ echo "the waiting run went at the next start"
 echo "-- E on the table screen"
 unset VIMBA_SEM_TELA_TABELAS
 antes=$(no_servidor 'Ana')
-ate_o_nome
+e2e_ate_o_nome
 xdotool type --delay 60 'Ana'
 xdotool key Return
-titulo '^Space Vimba - tabelas$'
+e2e_espera_titulo '^Space Vimba - tabelas$'
 grep -q -P '^nome\tAna$' "$PASTA/vimba.tab" || falha "the name was not kept: $(cut -c1-80 "$PASTA/vimba.tab")"
 xdotool key e
 prazo=$((SECONDS + 20))
@@ -82,9 +63,9 @@ echo "-- a server that never answers"
 servidor_para
 mudo_inicia
 aponta "$PASTA"
-ate_o_nome
+e2e_ate_o_nome
 xdotool key Return
-titulo '^Space Vimba - tabelas$'
+e2e_espera_titulo '^Space Vimba - tabelas$'
 xdotool key e
 sleep 0.3
 inicio=$SECONDS
